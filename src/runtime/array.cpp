@@ -1,0 +1,40 @@
+#include "runtime/array.h"
+
+#include <cstring>
+
+#include "driver/exit.h"
+#include "runtime/limits.h"
+#include "runtime/value.h"
+
+namespace quib {
+
+Assoc* new_assoc() {
+  Ref r = heap_alloc_record(sizeof(Assoc));
+  if (!r) fatal_error(kMsgOutOfMemoryAssoc);
+  return deref<Assoc>(r);
+}
+
+Value* array_element(Symbol* array, const Value* subscript) {
+  if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
+  const char* wanted = text_of(subscript);
+  Assoc* final_element = nullptr;
+  for (Assoc* a = first_element(array); a; a = next_element(a)) {
+    if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) return deref<Value>(a->value);
+    final_element = a;
+  }
+  Assoc* element = new_assoc();
+  Value* key = copy_value(subscript);
+  Value* cell = new_value();
+  element->key = ref_of(key);
+  element->value = ref_of(cell);
+  element->last = 1;
+  if (final_element) {
+    final_element->next = ref_of(element);
+    final_element->last = 0;
+  } else {
+    array->target = ref_of(element);
+  }
+  return cell;
+}
+
+}  // namespace quib

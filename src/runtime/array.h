@@ -1,0 +1,18 @@
+// Associative arrays: an array SYMBOL's target is a list of ASSOC elements
+// in creation order, found by comparing key texts byte for byte.
+#pragma once
+#include "runtime/layout.h"
+
+namespace quib {
+
+/// A fresh ASSOC, all fields clear ("AWKMEM01E Out of memory for ASSOC").
+Assoc* new_assoc();
+/// The element of `array` whose key text equals the subscript's text; a
+/// missing element is appended (key: copy_value of the subscript).
+Value* array_element(Symbol* array, const Value* subscript);
+/// The first element of an array, or null.
+inline Assoc* first_element(const Symbol* array) { return deref<Assoc>(array->target); }
+/// The element after `a`, or null after the one with the last flag.
+inline Assoc* next_element(const Assoc* a) { return a->last ? nullptr : deref<Assoc>(a->next); }
+
+}  // namespace quib

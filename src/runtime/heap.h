@@ -1,0 +1,49 @@
+// The data heap: one arena of at most 64 KB that holds every record and
+// every text of a run. Blocks are named by 16-bit offsets (Ref), 0 meaning
+// "none": the heap's own bookkeeping occupies its first bytes, so no block
+// ever starts there. The arena never moves, so a Ref can be turned into a
+// pointer once and the pointer kept for as long as the block lives.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace quib {
+
+using Ref = uint16_t;
+
+/// Base address of the arena; null until heap_create.
+inline uint8_t* heap_base = nullptr;
+
+/// Creates the heap with `initial_size` bytes (1 to 65512). False when the
+/// size is outside that range or no memory can be had.
+bool heap_create(uint32_t initial_size);
+/// Releases the heap; false if the release failed.
+bool heap_release();
+bool heap_exists();
+
+/// A block of at least `size` bytes for a record that lives until the end
+/// of the run; 0 when the heap is full.
+Ref heap_alloc_record(size_t size);
+/// A block of at least `size` bytes for a text; 0 when the heap is full.
+Ref heap_alloc_text(size_t size);
+/// Resizes a text block, in place when possible; the contents up to the
+/// smaller of the two sizes are kept. 0 when the heap is full (the old block
+/// is then left as it was).
+Ref heap_resize_text(Ref block, size_t size);
+/// Gives a text block back; its space is reused by later requests.
+void heap_free_text(Ref block);
+
+/// Bytes the heap currently spans (its logical size), and the bytes in use.
+uint32_t heap_size();
+uint32_t heap_bytes_in_use();
+
+template <class T>
+inline T* deref(Ref r) {
+  return r ? reinterpret_cast<T*>(heap_base + r) : nullptr;
+}
+inline Ref ref_of(const void* p) {
+  return p ? static_cast<Ref>(static_cast<const uint8_t*>(p) - heap_base) : 0;
+}
+inline char* text_at(Ref r) { return reinterpret_cast<char*>(heap_base + r); }
+
+}  // namespace quib

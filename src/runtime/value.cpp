@@ -1,0 +1,110 @@
+#include "runtime/value.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/exit.h"
+#include "runtime/limits.h"
+
+namespace quib {
+
+Value* new_value() {
+  Ref r = heap_alloc_record(sizeof(Value));
+  if (!r) fatal_error(kMsgOutOfMemoryValue);
+  return deref<Value>(r);
+}
+
+void store_text(Value* v, const char* text, size_t length) {
+  // A text taken from the VALUE's own block must be saved first: resizing
+  // may move the block and reuse the old space.
+  char small[256];
+  char* saved = nullptr;
+  if (v->text) {
+    const char* own = text_at(v->text);
+    if (text >= own && text <= own + std::strlen(own)) {
+      saved = length < sizeof small ? small : static_cast<char*>(std::malloc(length + 1));
+      std::memcpy(saved, text, length);
+      text = saved;
+    }
+  }
+  Ref block = heap_resize_text(v->text, length + 1);
+  if (!block) fatal_error(kMsgOutOfMemory);
+  v->text = block;
+  char* dest = text_at(block);
+  std::memcpy(dest, text, length);
+  dest[length] = '\0';
+  if (saved != small) std::free(saved);
+}
+
+void store_text(Value* v, const char* text) { store_text(v, text, std::strlen(text)); }
+
+void release_text(Value* v) {
+  heap_free_text(v->text);
+  v->text = 0;
+}
+
+size_t format_number(float x, char* out) {
+  int n = std::snprintf(out, 64, "%f", static_cast<double>(x));
+  return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+Value* set_number(Value* v, float x) {
+  char buffer[64];
+  size_t length = format_number(x, buffer);
+  store_text(v, buffer, length);
+  v->number = x;
+  return v;
+}
+
+bool looks_numeric(const char* text) {
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  bool digit = false;
+  for (; *p; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      digit = true;
+    } else if (*p != '.') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool scan_float(const char* text, float* out) {
+  char* end = nullptr;
+  float x = std::strtof(text, &end);
+  if (end == text) return false;
+  *out = x;
+  return true;
+}
+
+void scan_number(Value* v) {
+  const char* text = text_of(v);
+  if (!looks_numeric(text)) return;
+  float x;
+  if (scan_float(text, &x)) v->number = x;
+}
+
+Value* copy_value(const Value* v) {
+  const Value* source = v;
+  Value* copy = new_value();
+  if (source->text) {
+    size_t length = std::strlen(text_at(source->text));
+    Ref block = heap_alloc_text(length + 1);
+    if (!block) fatal_error(kMsgOutOfMemory);
+    std::memcpy(text_at(block), text_at(source->text), length + 1);
+    copy->text = block;
+  } else {
+    // A source without text is copied as the empty text.
+    Ref block = heap_alloc_text(1);
+    if (!block) fatal_error(kMsgOutOfMemory);
+    text_at(block)[0] = '\0';
+    copy->text = block;
+  }
+  copy->number = source->number;
+  copy->owner = source->owner;
+  return copy;
+}
+
+}  // namespace quib

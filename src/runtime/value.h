@@ -1,0 +1,42 @@
+// VALUE records and the conversions between their texts and numbers. A
+// VALUE carries a text and a number side by side; the text is the master,
+// and the number counts only where the text looks numeric.
+#pragma once
+#include <cstddef>
+
+#include "runtime/layout.h"
+
+namespace quib {
+
+/// A fresh VALUE: no text, number 0, no owner ("AWKMEM01E Out of memory for VALUE").
+Value* new_value();
+
+inline bool has_text(const Value* v) { return v->text != 0; }
+/// The VALUE's text; a VALUE without text reads as the empty text.
+inline const char* text_of(const Value* v) { return v->text ? text_at(v->text) : ""; }
+
+/// Gives `v` a copy of `text` (its `length` bytes and a terminator); the
+/// number is untouched. The one way every part gives a VALUE a new text.
+void store_text(Value* v, const char* text, size_t length);
+void store_text(Value* v, const char* text);
+/// Releases the VALUE's text, leaving it without text; the number stays.
+void release_text(Value* v);
+
+/// Sets the number and its "%f" text. Returns `v`.
+Value* set_number(Value* v, float x);
+/// Writes the "%f" text of `x` widened to double into `out` (at least 64
+/// bytes); returns its length.
+size_t format_number(float x, char* out);
+
+/// An optional sign, then only digits and periods, with at least one digit.
+bool looks_numeric(const char* text);
+/// If the text looks numeric, reads the number from it as "%f" scans into a
+/// float; a scan that fails leaves the number as it was.
+void scan_number(Value* v);
+/// Reads a numeric-looking text as "%f" would; false when nothing scans.
+bool scan_float(const char* text, float* out);
+
+/// A new VALUE with a copy of the text, the same number and the same owner.
+Value* copy_value(const Value* v);
+
+}  // namespace quib

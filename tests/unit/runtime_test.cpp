@@ -1,0 +1,239 @@
+// The data heap, VALUE conversions, the symbol table and arrays.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runtime/array.h"
+#include "runtime/heap.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+using namespace quib;
+
+namespace {
+class Runtime : public ::testing::Test {
+ protected:
+  void SetUp() override { init_runtime(30720); }
+};
+
+std::string printf_f(float x) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(x));
+  return buffer;
+}
+}  // namespace
+
+TEST(Heap, RejectsSizesOutsideOneTo65512) {
+  EXPECT_FALSE(heap_create(0));
+  EXPECT_FALSE(heap_create(65513));
+  EXPECT_FALSE(heap_create(65531));  // -w-5 read as unsigned
+  ASSERT_TRUE(heap_create(1));
+  heap_release();
+}
+
+TEST(Heap, GrowsOnDemandButNeverPast64K) {
+  ASSERT_TRUE(heap_create(200));
+  uint32_t total = 0;
+  while (heap_alloc_text(100)) total += 100;
+  EXPECT_GT(total, 60000u);
+  EXPECT_LE(heap_size(), 65536u);
+  EXPECT_EQ(heap_alloc_text(65513), 0);
+  heap_release();
+}
+
+TEST(Heap, ReusesReleasedTexts) {
+  ASSERT_TRUE(heap_create(1024));
+  // Far more than 64 KB passes through the heap when each text is released.
+  for (int i = 0; i < 10000; ++i) {
+    Ref a = heap_alloc_text(10 + i % 300);
+    Ref b = heap_alloc_text(7);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    heap_free_text(a);
+    heap_free_text(b);
+  }
+  EXPECT_EQ(heap_bytes_in_use(), 0u);
+  heap_release();
+}
+
+TEST(Heap, MergesFreedNeighboursWhenFull) {
+  ASSERT_TRUE(heap_create(1024));
+  Ref blocks[600];
+  int n = 0;
+  while (n < 600 && (blocks[n] = heap_alloc_text(96))) ++n;
+  ASSERT_GT(n, 500);
+  for (int i = 0; i < n; ++i) heap_free_text(blocks[i]);
+  // Only merged space can hold a block this large.
+  EXPECT_NE(heap_alloc_text(40000), 0);
+  heap_release();
+}
+
+TEST(Heap, ResizeKeepsContents) {
+  ASSERT_TRUE(heap_create(1024));
+  Ref a = heap_alloc_text(6);
+  std::strcpy(text_at(a), "hello");
+  Ref pin = heap_alloc_text(4);  // a is no longer the last block
+  ASSERT_NE(pin, 0);
+  Ref b = heap_resize_text(a, 500);
+  ASSERT_NE(b, 0);
+  EXPECT_STREQ(text_at(b), "hello");
+  heap_release();
+}
+
+using RuntimeDeath = Runtime;
+
+TEST_F(RuntimeDeath, RecordAllocatorsNameTheirKindWhenTheHeapIsFull) {
+  struct Case {
+    const char* message;
+    void (*allocate)();
+  } cases[] = {
+      {"AWKMEM01E Out of memory for SYMBOL\n", [] { new_symbol(); }},
+      {"AWKMEM01E Out of memory for VALUE\n", [] { new_value(); }},
+      {"AWKMEM01E Out of memory for ASSOC\n", [] { new_assoc(); }},
+      {"AWKMEM01E Out of memory\n", [] { store_text(symbol_value(fs_symbol), "longer text"); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          while (heap_alloc_text(64)) {
+          }
+          while (heap_alloc_text(4)) {
+          }
+          c.allocate();
+        },
+        ::testing::ExitedWithCode(2), ::testing::HasSubstr(c.message));
+  }
+}
+
+TEST_F(Runtime, SetNumberWritesTheSixDecimalText) {
+  struct Case {
+    float x;
+    const char* text;
+  } cases[] = {
+      {3.0f, "3.000000"},          {-2.25f, "-2.250000"},     {99999999.0f, "100000000.000000"},
+      {0.1f, "0.100000"},       {-0.5f, "-0.500000"},      {0.0f, "0.000000"},
+      {1e10f, "10000000000.000000"}, {-123456.789f, "-123456.789062"},
+  };
+  for (const Case& c : cases) {
+    Value* v = set_number(new_value(), c.x);
+    EXPECT_STREQ(text_of(v), c.text) << c.x;
+    EXPECT_EQ(v->number, c.x);
+  }
+}
+
+TEST_F(Runtime, FormatNumberMatchesPrintfOverManyFloats) {
+  char buffer[64];
+  uint32_t bits = 0x12345u;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 1664525u + 1013904223u;  // every exponent and sign
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (x != x) continue;  // NaN
+    size_t n = format_number(x, buffer);
+    ASSERT_EQ(std::string(buffer, n), printf_f(x)) << bits;
+  }
+  for (int i = -100000; i <= 100000; ++i) {
+    float x = static_cast<float>(i) / 8.0f;
+    size_t n = format_number(x, buffer);
+    ASSERT_EQ(std::string(buffer, n), printf_f(x));
+  }
+}
+
+TEST_F(Runtime, LooksNumeric) {
+  for (const char* yes : {"12", "-3.5", "+.5", "1.2.3", "..5", "007"}) {
+    EXPECT_TRUE(looks_numeric(yes)) << yes;
+  }
+  for (const char* no : {"", ".", "-", "+", " 12", "1e5", "0x1A", "12 ", "abc"}) {
+    EXPECT_FALSE(looks_numeric(no)) << no;
+  }
+}
+
+TEST_F(Runtime, ScanNumberReadsThePrefixAndKeepsTheNumberOnFailure) {
+  Value* v = new_value();
+  v->number = 42;
+  store_text(v, "1.2.3");
+  scan_number(v);
+  EXPECT_FLOAT_EQ(v->number, 1.2f);
+  v->number = 42;
+  store_text(v, "..5");
+  scan_number(v);
+  EXPECT_EQ(v->number, 42);
+  store_text(v, "abc");
+  scan_number(v);
+  EXPECT_EQ(v->number, 42);
+  store_text(v, "+.5");
+  scan_number(v);
+  EXPECT_EQ(v->number, 0.5f);
+}
+
+TEST_F(Runtime, SymbolTable) {
+  EXPECT_EQ(lookup_symbol("fs"), nullptr);
+  Symbol* fs = lookup_symbol("FS");
+  ASSERT_NE(fs, nullptr);
+  EXPECT_STREQ(text_of(symbol_value(fs)), "");  // given " \t" by the driver
+  Symbol* x = install_symbol("x", true);
+  EXPECT_EQ(x->kind, kKindVariable);
+  EXPECT_FALSE(has_text(symbol_value(x)));
+  EXPECT_EQ(symbol_value(x)->owner, ref_of(x));
+  // An existing entry comes back unchanged, even without a VALUE.
+  Symbol* y = install_symbol("y", false);
+  EXPECT_EQ(install_symbol("y", true), y);
+  EXPECT_EQ(y->kind, kKindNone);
+  EXPECT_EQ(y->target, 0);
+  EXPECT_EQ(install_symbol("x", false), x);
+  EXPECT_STREQ(text_of(symbol_value(fnr_symbol)), "0.000000");
+  EXPECT_EQ(lookup_symbol("length")->kind, kKindFunction);
+  EXPECT_EQ(lookup_symbol("$$$$")->kind, kKindArray);
+  EXPECT_NE(lookup_symbol("@t49"), nullptr);
+}
+
+TEST_F(Runtime, CopyValueKeepsTextNumberAndOwner) {
+  Symbol* s = install_symbol("v", true);
+  Value* v = symbol_value(s);
+  store_text(v, "abc");
+  v->number = 7;
+  Value* c = copy_value(v);
+  EXPECT_NE(c, v);
+  EXPECT_STREQ(text_of(c), "abc");
+  EXPECT_EQ(c->number, 7);
+  EXPECT_EQ(c->owner, ref_of(s));
+  EXPECT_STREQ(text_of(copy_value(new_value())), "");
+}
+
+TEST_F(Runtime, ArraysFindByTextInCreationOrder) {
+  Symbol* a = install_symbol("a", false);
+  a->kind = kKindArray;
+  EXPECT_EQ(first_element(a), nullptr);
+  Value* x = new_value();
+  store_text(x, "x");
+  Value* y = new_value();
+  store_text(y, "y");
+  Value* ex = array_element(a, x);
+  array_element(a, y);
+  EXPECT_EQ(array_element(a, x), ex);
+  Value* one_number = set_number(new_value(), 1);
+  Value* one_string = new_value();
+  store_text(one_string, "1");
+  Value* by_number = array_element(a, one_number);
+  EXPECT_NE(by_number, array_element(a, one_string));
+  const char* expected[] = {"x", "y", "1.000000", "1"};
+  int n = 0;
+  for (Assoc* e = first_element(a); e; e = next_element(e), ++n) {
+    ASSERT_LT(n, 4);
+    EXPECT_STREQ(text_of(deref<Value>(e->key)), expected[n]);
+    EXPECT_EQ(e->last, n == 3 ? 1 : 0);
+  }
+  EXPECT_EQ(n, 4);
+  // A subscript without text is the empty text.
+  EXPECT_EQ(array_element(a, new_value()), array_element(a, new_value()));
+}
+
+TEST_F(RuntimeDeath, ElementOfANonArrayIsATypeMismatch) {
+  Symbol* v = install_symbol("v", true);
+  EXPECT_EXIT(array_element(v, zero_value), ::testing::ExitedWithCode(2),
+              ::testing::HasSubstr("AWKINT01E internal error. Type mismatch in array.\n"));
+}
