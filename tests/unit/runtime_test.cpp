@@ -136,8 +136,9 @@ TEST_F(Runtime, FormatNumberMatchesPrintfOverManyFloats) {
     size_t n = format_number(x, buffer);
     ASSERT_EQ(std::string(buffer, n), printf_f(x)) << bits;
   }
+  // Multiples of 1/128 and finer hit exact ties at the sixth decimal.
   for (int i = -100000; i <= 100000; ++i) {
-    float x = static_cast<float>(i) / 8.0f;
+    float x = static_cast<float>(i) / (i % 2 ? 128.0f : 4096.0f);
     size_t n = format_number(x, buffer);
     ASSERT_EQ(std::string(buffer, n), printf_f(x));
   }
