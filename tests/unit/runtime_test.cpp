@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/array.h"
+#include "runtime/code_records.h"
 #include "runtime/heap.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -94,6 +95,8 @@ TEST_F(RuntimeDeath, RecordAllocatorsNameTheirKindWhenTheHeapIsFull) {
       {"AWKMEM01E Out of memory for SYMBOL\n", [] { new_symbol(); }},
       {"AWKMEM01E Out of memory for VALUE\n", [] { new_value(); }},
       {"AWKMEM01E Out of memory for ASSOC\n", [] { new_assoc(); }},
+      {"AWKMEM01E Out of memory for LABEL\n", [] { new_label(); }},
+      {"AWKMEM01E Out of memory for INSTRUCTION\n", [] { new_instruction(); }},
       {"AWKMEM01E Out of memory\n", [] { store_text(symbol_value(fs_symbol), "longer text"); }},
   };
   for (const Case& c : cases) {
