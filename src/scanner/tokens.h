@@ -3,9 +3,12 @@
 // produced. Some numbers double as opcode numbers (NEXT, EXIT, MATCHOP,
 // BITAND, BITOR, BITXOR) and REDIRECT is the redirection marker's value.
 // ORDER TOKENS: the grammar file declares the same numbers.
+//
+// The names live in their own namespace (quib::tok) because NEXT, EXIT,
+// MATCHOP, BITAND, BITOR and BITXOR are also enumerators of Opcode.
 #pragma once
 
-namespace quib {
+namespace quib::tok {
 
 enum Token : int {
   NUMBER = 257,
@@ -55,4 +58,4 @@ enum Token : int {
   ERE = 306,
 };
 
-}  // namespace quib
+}  // namespace quib::tok
