@@ -108,7 +108,9 @@ Match backslash_at(bool newline_mode) {
 // The longest match at the current position, taking the earliest rule on a
 // tie; `first` is its first byte.
 Match match_at(int first, bool regex_mode, bool newline_mode) {
-  int second = match_byte(1);
+  // The byte after the first is read only where a rule needs it, so a
+  // one-byte token never waits for more input.
+  auto second_is = [](int c) { return match_byte(1) == c; };
   switch (first) {
     case ' ':
     case '\t': {
@@ -122,7 +124,7 @@ Match match_at(int first, bool regex_mode, bool newline_mode) {
     case '\\':
       return backslash_at(newline_mode);
     case '/':
-      if (second == '=') return code_token(2, tok::ASSIGNOP, DIV);
+      if (second_is('=')) return code_token(2, tok::ASSIGNOP, DIV);
       return text_token(1, regex_mode ? tok::ERE : tok::DIVIDE);
     case ',':
       return text_token(1, tok::COMMA);
@@ -132,10 +134,10 @@ Match match_at(int first, bool regex_mode, bool newline_mode) {
     case '$':
       return text_token(1, tok::DOLLAR);
     case '+':
-      if (second == '+') return text_token(2, tok::INCDEC);
+      if (second_is('+')) return text_token(2, tok::INCDEC);
       return operator_at(tok::PLUS, ADD);
     case '-':
-      if (second == '-') return text_token(2, tok::INCDEC);
+      if (second_is('-')) return text_token(2, tok::INCDEC);
       return operator_at(tok::MINUS, SUB);
     case '*':
       return operator_at(tok::MULTIPLY, MUL);
@@ -144,23 +146,23 @@ Match match_at(int first, bool regex_mode, bool newline_mode) {
     case '^':
       return operator_at(tok::BITXOR, kBitXorAssign);
     case '|':
-      if (second == '|') return text_token(2, tok::OR);
+      if (second_is('|')) return text_token(2, tok::OR);
       return operator_at(tok::BITOR, kBitOrAssign);
     case '&':
-      if (second == '&') return text_token(2, tok::AND);
+      if (second_is('&')) return text_token(2, tok::AND);
       return operator_at(tok::BITAND, kBitAndAssign);
     case '=':
-      if (second == '=') return code_token(2, tok::RELOP, EQ);
+      if (second_is('=')) return code_token(2, tok::RELOP, EQ);
       return code_token(1, tok::ASSIGNOP, COPY);
     case '>':
-      if (second == '=') return code_token(2, tok::RELOP, GE);
+      if (second_is('=')) return code_token(2, tok::RELOP, GE);
       return code_token(1, redirect_allowed ? tok::REDIRECT : tok::RELOP, GT);
     case '<':
-      if (second == '=') return code_token(2, tok::RELOP, LE);
+      if (second_is('=')) return code_token(2, tok::RELOP, LE);
       return code_token(1, tok::RELOP, LT);
     case '!':
-      if (second == '~') return text_token(2, tok::NOMATCH);
-      if (second == '=') return code_token(2, tok::RELOP, NE);
+      if (second_is('~')) return text_token(2, tok::NOMATCH);
+      if (second_is('=')) return code_token(2, tok::RELOP, NE);
       return text_token(1, tok::NOT);
     case '~':
       return text_token(1, tok::MATCHOP);

@@ -502,3 +502,21 @@ TEST(ScannerDeath, AFailedReadIsFatal) {
   EXPECT_EXIT(next_token(), ::testing::ExitedWithCode(1),
               ::testing::StartsWith("\nread() in scanner failed\n"));
 }
+
+TEST(Scanner, AOneByteTokenDoesNotWaitForMoreText) {
+  // A program typed at a terminal: the token is complete before the next
+  // line is typed. The alarm turns a wait into a failure.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  reset_scanner();
+  program_source_fd = ends[0];
+  in_print = 1;
+  regex_allowed = 0;
+  ASSERT_EQ(write(ends[1], "x;\n", 3), 3);
+  alarm(5);
+  EXPECT_EQ(next_token(), NAME);
+  EXPECT_EQ(next_token(), SEMICOLON);
+  EXPECT_EQ(next_token(), NEWLINE);
+  alarm(0);
+  close(ends[1]);
+}
