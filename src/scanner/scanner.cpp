@@ -44,19 +44,23 @@ enum class Effect {
   kText,       // token_text := the matched text
   kCode,       // token_text[0] := the code, the rest unchanged
   kUnchanged,  // token_text untouched (BEGIN, END, NEWLINE)
-  kSkip,       // no token: scan on
+  // No token: scanning goes on after
+  kBlanks,
+  kLineEnd,  // a newline or a continued line, counted
+  kComment,  // "#", the rest of its line dropped
+  kUnknown,  // a byte no other rule takes, reported
 };
 
 struct Match {
   int length;
-  int token;  // 0 for skipped text
+  int token;  // 0 for text that is skipped
   Effect effect;
   char code = 0;
 };
 
 Match text_token(int length, int token) { return {length, token, Effect::kText}; }
 Match code_token(int length, int token, char code) { return {length, token, Effect::kCode, code}; }
-Match skip(int length) { return {length, 0, Effect::kSkip}; }
+Match skip(int length, Effect effect) { return {length, 0, effect}; }
 
 // A number: digits, digits "." digits, "." digits, or 0x and hex digits;
 // the longest of them wins.
@@ -100,9 +104,9 @@ Match backslash_at(bool newline_mode) {
   if (newline_mode) {
     int length = 1;
     while (is_blank(match_byte(length))) ++length;
-    if (match_byte(length) == '\n') return skip(length + 1);
+    if (match_byte(length) == '\n') return skip(length + 1, Effect::kLineEnd);
   }
-  return skip(1);
+  return skip(1, Effect::kUnknown);
 }
 
 // The longest match at the current position, taking the earliest rule on a
@@ -116,11 +120,11 @@ Match match_at(int first, bool regex_mode, bool newline_mode) {
     case '\t': {
       int length = 1;
       while (is_blank(match_byte(length))) ++length;
-      return skip(length);
+      return skip(length, Effect::kBlanks);
     }
     case '\n':
       if (newline_mode) return {1, tok::NEWLINE, Effect::kUnchanged};
-      return skip(1);
+      return skip(1, Effect::kLineEnd);
     case '\\':
       return backslash_at(newline_mode);
     case '/':
@@ -181,7 +185,7 @@ Match match_at(int first, bool regex_mode, bool newline_mode) {
     case ']':
       return text_token(1, tok::RBRACKET);
     case '#':
-      return skip(1);
+      return skip(1, Effect::kComment);
     default:
       break;
   }
@@ -190,7 +194,7 @@ Match match_at(int first, bool regex_mode, bool newline_mode) {
     if (number.length > 0) return number;
   }
   if (is_letter(first)) return word_at();
-  return skip(1);  // an unknown character, reported by the caller
+  return skip(1, Effect::kUnknown);
 }
 
 void report_unknown(char byte) {
@@ -270,13 +274,9 @@ int next_token() {
 
     switch (match.token) {
       case 0:
-        if (first == '\n' || (first == '\\' && match.length > 1)) {
-          ++line_number;
-        } else if (first == '#') {
-          skip_comment();
-        } else if (!is_blank(first)) {
-          report_unknown(static_cast<char>(first));
-        }
+        if (match.effect == Effect::kLineEnd) ++line_number;
+        if (match.effect == Effect::kComment) skip_comment();
+        if (match.effect == Effect::kUnknown) report_unknown(static_cast<char>(first));
         continue;
       case tok::NEWLINE:
         ++line_number;
