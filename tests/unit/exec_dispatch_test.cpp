@@ -94,14 +94,11 @@ TEST_F(Dispatch, FalseConditionSkipsTheNextInstructionWhateverItIs) {
   EXPECT_STREQ(text_of(b), "ran");
 }
 
-TEST_F(Dispatch, ConditionFlagIsClearedBeforeEveryConditional) {
-  // A stale flag of 1 must not leak into a conditional that leaves it alone.
-  Symbol* k = variable("k");
-  Symbol* empty = array("empty");
+TEST_F(Dispatch, NextKeyBeforeAnyFirstKeyFindsNoElement) {
   Value* seen = variable_value("seen");
-  emit(EQ, op_value(one_value), op_value(one_value));  // flag 1
+  emit(EQ, op_value(one_value), op_value(one_value));  // leaves the flag at 1
   emit(COPY, op_value(seen), op_value(constant("first")));
-  emit(NEXTKEY, op_symbol(k), op_symbol(empty));  // no iterator yet: flag 1
+  emit(NEXTKEY, op_symbol(variable("k")), op_symbol(array("empty")));
   emit(COPY, op_value(seen), op_value(constant("second")));
   run_main();
   EXPECT_STREQ(text_of(seen), "second");

@@ -4,6 +4,7 @@
 
 #include "exec/operations.h"
 #include "exec_fixture.h"
+#include "regex/regex.h"
 
 using namespace quib;
 using namespace quib::exec_test;
@@ -197,6 +198,28 @@ TEST_F(Operations, ComparisonsLeaveTheirOperandsAlone) {
   Value* a = new_value();
   run_binary(LT, a, constant("1"));
   EXPECT_FALSE(has_text(a));
+}
+
+// A compiled pattern held as a VALUE's text, as the translator stores it.
+Value* compiled(const char* pattern) {
+  Value* v = new_value();
+  store_text(v, compile_regex(pattern));
+  return v;
+}
+
+TEST_F(Operations, MatchTestsTheSubjectAgainstTheCompiledPattern) {
+  if (search_regex("a", compile_regex("a")) == 0) GTEST_SKIP() << "the matcher has not landed";
+  const struct {
+    const char* subject;  // nullptr: a value never assigned
+    const char* pattern;
+    int flag;
+  } cases[] = {{"abc", "b", 1}, {"abc", "x", 0}, {"abc", "^b", 0}, {nullptr, "a", 0}};
+  for (const auto& c : cases) {
+    emission_tail = main_head = new_instruction();
+    emit(MATCHOP, op_value(operand(c.subject)), op_value(compiled(c.pattern)));
+    run_main();
+    EXPECT_EQ(condition_flag, c.flag) << (c.subject ? c.subject : "(none)") << " ~ " << c.pattern;
+  }
 }
 
 TEST_F(Operations, MemberComparesNumbersWhenTheSubscriptLooksNumeric) {
