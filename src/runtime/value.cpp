@@ -6,6 +6,7 @@
 
 #include "driver/exit.h"
 #include "runtime/limits.h"
+#include "runtime/number_text.h"
 
 namespace quib {
 
@@ -44,10 +45,7 @@ void release_text(Value* v) {
   v->text = 0;
 }
 
-size_t format_number(float x, char* out) {
-  int n = std::snprintf(out, 64, "%f", static_cast<double>(x));
-  return n < 0 ? 0 : static_cast<size_t>(n);
-}
+size_t format_number(float x, char* out) { return format_fixed6(x, out); }
 
 Value* set_number(Value* v, float x) {
   char buffer[64];

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/array.h"
+#include "runtime/code_records.h"
 #include "runtime/heap.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -94,6 +95,8 @@ TEST_F(RuntimeDeath, RecordAllocatorsNameTheirKindWhenTheHeapIsFull) {
       {"AWKMEM01E Out of memory for SYMBOL\n", [] { new_symbol(); }},
       {"AWKMEM01E Out of memory for VALUE\n", [] { new_value(); }},
       {"AWKMEM01E Out of memory for ASSOC\n", [] { new_assoc(); }},
+      {"AWKMEM01E Out of memory for LABEL\n", [] { new_label(); }},
+      {"AWKMEM01E Out of memory for INSTRUCTION\n", [] { new_instruction(); }},
       {"AWKMEM01E Out of memory\n", [] { store_text(symbol_value(fs_symbol), "longer text"); }},
   };
   for (const Case& c : cases) {
@@ -136,8 +139,9 @@ TEST_F(Runtime, FormatNumberMatchesPrintfOverManyFloats) {
     size_t n = format_number(x, buffer);
     ASSERT_EQ(std::string(buffer, n), printf_f(x)) << bits;
   }
+  // Multiples of 1/128 and finer hit exact ties at the sixth decimal.
   for (int i = -100000; i <= 100000; ++i) {
-    float x = static_cast<float>(i) / 8.0f;
+    float x = static_cast<float>(i) / (i % 2 ? 128.0f : 4096.0f);
     size_t n = format_number(x, buffer);
     ASSERT_EQ(std::string(buffer, n), printf_f(x));
   }
