@@ -208,7 +208,6 @@ Value* compiled(const char* pattern) {
 }
 
 TEST_F(Operations, MatchTestsTheSubjectAgainstTheCompiledPattern) {
-  if (search_regex("a", compile_regex("a")) == 0) GTEST_SKIP() << "the matcher has not landed";
   const struct {
     const char* subject;  // nullptr: a value never assigned
     const char* pattern;
