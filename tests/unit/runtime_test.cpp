@@ -1,6 +1,4 @@
 // The data heap, VALUE conversions, the symbol table and arrays.
-#include "runtime/runtime.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include "runtime/array.h"
 #include "runtime/code_records.h"
 #include "runtime/heap.h"
+#include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
 
@@ -118,14 +117,9 @@ TEST_F(Runtime, SetNumberWritesTheSixDecimalText) {
     float x;
     const char* text;
   } cases[] = {
-      {3.0f, "3.000000"},
-      {-2.25f, "-2.250000"},
-      {99999999.0f, "100000000.000000"},
-      {0.1f, "0.100000"},
-      {-0.5f, "-0.500000"},
-      {0.0f, "0.000000"},
-      {1e10f, "10000000000.000000"},
-      {-123456.789f, "-123456.789062"},
+      {3.0f, "3.000000"},          {-2.25f, "-2.250000"},     {99999999.0f, "100000000.000000"},
+      {0.1f, "0.100000"},       {-0.5f, "-0.500000"},      {0.0f, "0.000000"},
+      {1e10f, "10000000000.000000"}, {-123456.789f, "-123456.789062"},
   };
   for (const Case& c : cases) {
     Value* v = set_number(new_value(), c.x);
