@@ -11,8 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
     "quib reads an AWK program, translates it in one pass into code for a\n\
 small two-address machine and runs it over the records of its data files.\n\
-It implements a small dialect with 16-bit integer operators, a 64 KB data\n\
-heap and fixed limits on records and fields. Two editions are installed,\n\
+The dialect has 16-bit integer operators, a 64 KB data heap\n\
+and fixed limits on records and fields. Two editions are installed,\n\
 quib and quibos2, which behave the same on this platform.")
 set(CPACK_PACKAGE_CONTACT "The quib developers <quib-devel@lists.example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
@@ -23,8 +23,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "interpreters")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+# The Description field is the summary line followed by
+# CPACK_PACKAGE_DESCRIPTION.
 
 # The dependencies come from the binaries themselves where dpkg-shlibdeps
 # is at hand (package dpkg-dev); otherwise the C and C++ run-time
