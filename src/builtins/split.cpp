@@ -67,10 +67,11 @@ void builtin_split() {
   const char c = argument_text(separator)[0];
   Symbol* array = a ? deref<Symbol>(a->owner) : nullptr;
   if (array) {
-    // The old elements are dropped, not freed: a binding slot or the for-in
-    // iterator may still name them.
+    // The old elements go back to the heap only after the running list has
+    // ended: a binding slot or the for-in iterator may still name them, and
+    // the text being split may be one of them.
+    retire_elements(array);
     array->kind = kKindArray;
-    array->target = 0;
   }
   ElementAppender elements{array};
   // The arena never moves, so the text stays put while elements are made.

@@ -10,6 +10,7 @@
 #include "records/fields.h"
 #include "records/record_reader.h"
 #include "regex/regex.h"
+#include "runtime/array.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -33,7 +34,9 @@ void run_records(Value* filename) {
       continue;
     }
     // After `exit` the current record's fields stay for END.
-    if (run_list(main_head) == 1) return;
+    int result = run_list(main_head);
+    reclaim_retired_elements();
+    if (result == 1) return;
     clear_fields();
   }
 }
@@ -64,6 +67,7 @@ void run_program() {
 
   // `exit` in BEGIN ends BEGIN only: the records are still read.
   if (begin_head) run_list(begin_head);
+  reclaim_retired_elements();
   run_records(filename);
   if (end_head) run_list(end_head);
   shut_down(kExitOk);
