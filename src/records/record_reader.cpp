@@ -63,8 +63,8 @@ const RecordSeparators& current_separators() {
   for (const char* p = rs; *p; ++p) separators.ends[static_cast<unsigned char>(*p)] = true;
   separators.ends[0] = true;
   std::memcpy(separators.stops, separators.ends, sizeof separators.stops);
-  separators.stops['\r'] = true;
-  if (separators.paragraph) separators.stops['\n'] = true;
+  separators.stops[static_cast<unsigned char>('\r')] = true;
+  if (separators.paragraph) separators.stops[static_cast<unsigned char>('\n')] = true;
   return separators;
 }
 
