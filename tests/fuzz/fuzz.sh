@@ -2,8 +2,8 @@
 # Coverage-guided fuzzing of quib under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 #
-#   tests/fuzz/fuzz.sh interpreter SECONDS   AFL++ on the whole interpreter
-#   tests/fuzz/fuzz.sh regex SECONDS         libFuzzer on the regex engine
+#   tests/fuzz/fuzz.sh interpreter SECONDS [WORKERS]   AFL++ on the whole interpreter
+#   tests/fuzz/fuzz.sh regex SECONDS [WORKERS]         libFuzzer on the regex engine
 #
 # Builds go to build-fuzz-*; findings to build-fuzz-*/findings. New crashes
 # found are copied to tests/fuzz/crashes/ (replayed by CTest from then on).
@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 target=${1:-interpreter}
 seconds=${2:-60}
+workers=${3:-1}
 jobs=$(nproc)
 
 case "$target" in
@@ -24,21 +25,26 @@ case "$target" in
     seeds=tests/fuzz/corpus/interpreter
     # Runs happen in a scratch directory: programs may write files.
     cd "$build/work"
-    AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1 \
-      AFL_NO_AFFINITY=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=0 \
-      timeout --preserve-status "$seconds" \
-      afl-fuzz -i "../../$seeds" -o ../findings -t 2000 -m none -- ../tests/quib_fuzz_driver @@ \
-      || true
-    cd ../..
-    found="$build/findings/default"
-    for kind in crashes hangs; do
-      for f in "$found/$kind"/id:*; do
-        [ -e "$f" ] || continue
-        cp "$f" "tests/fuzz/crashes/$kind-$(sha1sum "$f" | cut -c1-12)"
-      done
+    export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1 \
+      AFL_NO_AFFINITY=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=0
+    for i in $(seq 1 "$workers"); do
+      role=-S; [ "$i" -eq 1 ] && role=-M
+      mkdir -p "w$i"
+      (cd "w$i" && timeout --preserve-status "$seconds" afl-fuzz -i "../../../$seeds" \
+        -o ../../findings "$role" "f$i" -t 2000 -m none -- ../../tests/quib_fuzz_driver @@ \
+        >/dev/null 2>&1 || true) &
     done
-    grep -E 'execs_done|unique_crashes|unique_hangs|saved_crashes|saved_hangs|run_time' \
-      "$found/fuzzer_stats" || true
+    wait
+    cd ../..
+    for found in "$build"/findings/f*; do
+      for kind in crashes hangs; do
+        for f in "$found/$kind"/id:*; do
+          [ -e "$f" ] || continue
+          cp "$f" "tests/fuzz/crashes/$kind-$(sha1sum "$f" | cut -c1-12)"
+        done
+      done
+      grep -E 'run_time|execs_done|saved_crashes|saved_hangs' "$found/fuzzer_stats" || true
+    done
     ;;
   regex)
     build=build-fuzz-regex
@@ -49,7 +55,7 @@ case "$target" in
       tests/fuzz/regex_fuzzer.cpp "$build/libquibcore.a" -o "$build/regex_fuzzer"
     mkdir -p "$build/findings" tests/fuzz/corpus/regex
     ASAN_OPTIONS=detect_leaks=0 "$build/regex_fuzzer" -max_total_time="$seconds" \
-      -timeout=2 -artifact_prefix="$build/findings/" "$build/findings" tests/fuzz/corpus/regex \
+      -jobs="$workers" -workers="$workers" -timeout=2 -artifact_prefix="$build/findings/" "$build/findings" tests/fuzz/corpus/regex \
       2>&1 | tail -5
     for f in "$build/findings"/crash-* "$build/findings"/timeout-*; do
       [ -e "$f" ] && cp "$f" tests/fuzz/crashes/regex-"$(basename "$f")"
