@@ -1,0 +1,144 @@
+#include "exec/listing.h"
+
+#include <string>
+
+#include "exec/eval_stack.h"
+#include "exec/executor.h"
+#include "exec/opcode_table.h"
+#include "exec/opcodes.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+namespace quib {
+namespace {
+
+std::string describe_value(Ref ref) {
+  const Value* v = deref<Value>(ref);
+  if (!v) return "null";
+  if (v == zero_value) return "zero_value";
+  if (v == one_value) return "one_value";
+  if (v == range_state_value) return "range_state_value";
+  if (v == subspec_value) return "subspec_value";
+  for (int k = 0; k < kAliasCount; ++k) {
+    if (alias_table[k] == v) return "alias " + std::to_string(k);
+  }
+  if (v->owner) return std::string("V(") + symbol_name(deref<Symbol>(v->owner)) + ")";
+  return std::string("\"") + text_of(v) + "\"";
+}
+
+std::string describe_symbol(Ref ref) {
+  const Symbol* s = deref<Symbol>(ref);
+  return s ? symbol_name(s) : "null";
+}
+
+std::string describe_operand(uint8_t kind, const Operand& op) {
+  switch (kind) {
+    case kOperandValue:
+      return describe_value(op.ref);
+    case kOperandSymbol:
+      return describe_symbol(op.ref);
+    case kOperandSlot:
+      return "slot " + std::to_string(op.raw);
+    default:
+      return "";
+  }
+}
+
+std::string describe_instruction(const Instruction* in) {
+  const char* name = opcode_name(in->opcode);
+  std::string line = name ? name : "OPCODE " + std::to_string(in->opcode);
+  const OpcodeRow* row = find_opcode_row(in->opcode);
+  if (!row) return line;
+  if (in->opcode == GOTO) {
+    char label[4] = {in->op1.label[0], in->op1.label[1], in->op1.label[2], '\0'};
+    return line + " \"" + label + "\" " + std::to_string(in->op2.label_number);
+  }
+  if (in->opcode == PUSH && in->op1.raw == kArgumentMarker) return line + " marker";
+  if (in->opcode == PUSH && in->op1.raw == kRedirectMarker) return line + " redirect";
+  if (row->kind1 != kOperandNone) line += " " + describe_operand(row->kind1, in->op1);
+  if (row->kind2 != kOperandNone) line += ", " + describe_operand(row->kind2, in->op2);
+  return line;
+}
+
+}  // namespace
+
+const char* opcode_name(uint16_t opcode) {
+  switch (opcode) {
+    case HALT:
+      return "HALT";
+    case ASSIGN:
+      return "ASSIGN";
+    case PUSH:
+      return "PUSH";
+    case POP:
+      return "POP";
+    case CALL:
+      return "CALL";
+    case RESERVED:
+      return "RESERVED";
+    case ADD:
+      return "ADD";
+    case SUB:
+      return "SUB";
+    case DIV:
+      return "DIV";
+    case MUL:
+      return "MUL";
+    case MOD:
+      return "MOD";
+    case CONCAT:
+      return "CONCAT";
+    case ELEMENT:
+      return "ELEMENT";
+    case GOTO:
+      return "GOTO";
+    case EQ:
+      return "EQ";
+    case NE:
+      return "NE";
+    case GE:
+      return "GE";
+    case LE:
+      return "LE";
+    case LT:
+      return "LT";
+    case GT:
+      return "GT";
+    case COPY:
+      return "COPY";
+    case FIRSTKEY:
+      return "FIRSTKEY";
+    case NEXTKEY:
+      return "NEXTKEY";
+    case NOP:
+      return "NOP";
+    case MEMBER:
+      return "MEMBER";
+    case NEXT:
+      return "NEXT";
+    case EXIT:
+      return "EXIT";
+    case MATCHOP:
+      return "MATCHOP";
+    case BITAND:
+      return "BITAND";
+    case BITOR:
+      return "BITOR";
+    case BITXOR:
+      return "BITXOR";
+  }
+  return nullptr;
+}
+
+std::string list_instructions(const Instruction* head) {
+  std::string listing;
+  for (const Instruction* in = head; in; in = deref<Instruction>(in->next)) {
+    listing += describe_instruction(in);
+    listing += '\n';
+    if (in->opcode == HALT) break;
+  }
+  return listing;
+}
+
+}  // namespace quib

@@ -1,0 +1,21 @@
+// A readable listing of an instruction list, one line per instruction, so
+// tests can compare a translation with what they expect line by line.
+#pragma once
+#include <string>
+
+#include "runtime/layout.h"
+
+namespace quib {
+
+/// The name of an opcode ("ASSIGN", "GOTO", ...), or null for a number that
+/// names no opcode.
+const char* opcode_name(uint16_t opcode);
+
+/// Lists the instructions from `head` up to and including the closing HALT.
+/// Operands are written as the opcode table says: V(name) for a variable's
+/// or temporary's VALUE, alias k, zero_value, one_value, "text" for a
+/// constant, a SYMBOL by its name, a label as "RLS" 0, a binding slot as
+/// slot k; PUSH of a stack marker reads PUSH marker or PUSH redirect.
+std::string list_instructions(const Instruction* head);
+
+}  // namespace quib
