@@ -63,7 +63,9 @@ static void yyerror(const char*) { report_syntax_error(); }
  * (UNARY above every operand start), except that INCDEC always shifts: it
  * starts a pre-increment ("$1++" is "$1" then "++" with no lvalue). COMMA
  * above all operand starts ends a later element of a list before a
- * further operand ("print a, b c" is two statements).
+ * further operand ("print a, b c" is two statements); an expression
+ * statement ends the same way ("x = 1", a line break, "y = 2" are two
+ * statements, as are "a" and "b" in "{ a b }").
  */
 %precedence LOWEST
 %left AND OR
@@ -190,7 +192,7 @@ static void yyerror(const char*) { report_syntax_error(); }
 /* 80 */ simple_statement: break_statement optional_semicolon ;
 /* 81 */ simple_statement: output_statement ;
 /* 82 */ simple_statement: exit_statement optional_semicolon ;
-/* 83 */ optional_semicolon: %empty %prec LOWEST ;
+/* 83 */ optional_semicolon: %empty %prec COMMA ;
 /* 84 */ optional_semicolon: SEMICOLON ;
 /* 85 */ else_mark: %empty { translate_else_mark($-3.number); } ;
 /* 86 */ if_else_statement: IF LPAREN condition RPAREN statement ELSE else_mark statement
