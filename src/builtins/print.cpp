@@ -1,8 +1,91 @@
+// print: the items, each followed by the first character of OFS, then the
+// first character of ORS; numeric-looking items are written through OFMT.
+#include <cstring>
+
 #include "builtins/builtins.h"
+#include "builtins/format.h"
+#include "builtins/output_target.h"
+#include "exec/eval_stack.h"
+#include "runtime/heap.h"
+#include "runtime/limits.h"
+#include "runtime/number_text.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
 
 namespace quib {
+namespace {
 
-// Placeholder until print lands.
-void builtin_print() {}
+struct OutputVariables {
+  const uint8_t* heap = nullptr;  // the heap the SYMBOLs were found in
+  Symbol* ofs = nullptr;
+  Symbol* ors = nullptr;
+  Symbol* ofmt = nullptr;
+};
+
+// Symbols never move or disappear, so they are looked up once per heap.
+const OutputVariables& output_variables() {
+  static OutputVariables vars;
+  if (vars.heap != heap_base) {
+    vars.ofs = lookup_symbol("OFS");
+    vars.ors = lookup_symbol("ORS");
+    vars.ofmt = lookup_symbol("OFMT");
+    vars.heap = heap_base;
+  }
+  return vars;
+}
+
+const char* text_of_variable(const Symbol* s) {
+  const Value* v = s ? symbol_value(s) : nullptr;
+  return v ? text_of(v) : "";
+}
+
+// Only the first character separates; an empty separator writes nothing
+// rather than a NUL byte.
+void write_separator(std::FILE* out, const Symbol* s) {
+  char c = text_of_variable(s)[0];
+  if (c != '\0') std::putc(c, out);
+}
+
+// OFMT is program-controlled, so it goes through the checked formatter like
+// any printf format; the usual "%f" takes the exact fast conversion.
+void write_number(std::FILE* out, const Value* item, const Symbol* ofmt_symbol) {
+  const char* ofmt = text_of_variable(ofmt_symbol);
+  if (std::strcmp(ofmt, "%f") == 0) {
+    char buffer[64];
+    std::fwrite(buffer, 1, format_fixed6(item->number, buffer), out);
+    return;
+  }
+  static CompiledFormat compiled;
+  if (compiled.source != ofmt) compile_c_format(ofmt, compiled);
+  write_format(out, compiled, &item, 1);
+}
+
+}  // namespace
+
+void builtin_print() {
+  std::FILE* out = open_output_target(kMsgPrintOpen);
+  // The items lie on the stack above the marker, last on top; the stack
+  // bounds their number.
+  const Value* items[kEvalStackSize];
+  int count = 0;
+  for (StackEntry e = builtin_pop(); e != kArgumentMarker; e = builtin_pop()) {
+    items[count++] = entry_value(e);
+  }
+  const OutputVariables& vars = output_variables();
+  while (count > 0) {
+    const Value* item = items[--count];
+    if (item && has_text(item)) {
+      const char* text = text_of(item);
+      if (looks_numeric(text)) {
+        write_number(out, item, vars.ofmt);
+      } else {
+        std::fputs(text, out);
+      }
+    }
+    write_separator(out, vars.ofs);
+  }
+  write_separator(out, vars.ors);
+  close_output_target(out);
+}
 
 }  // namespace quib

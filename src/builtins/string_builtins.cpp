@@ -1,18 +1,86 @@
+// length, index and substr.
+#include <cstring>
+
+#include "builtins/arguments.h"
 #include "builtins/builtins.h"
+#include "builtins/integer_bits.h"
+#include "runtime/array.h"
+#include "runtime/runtime.h"
 
 namespace quib {
+namespace {
 
-// Placeholders until the built-ins land.
-void builtin_length() {}
-void builtin_split() {}
-void builtin_cos() {}
-void builtin_exp() {}
-void builtin_getline() {}
-void builtin_index() {}
-void builtin_int() {}
-void builtin_log() {}
-void builtin_sin() {}
-void builtin_substr() {}
-void builtin_system() {}
+// The result takes the source's text and number; a source without text
+// leaves the result without text and its number as it was.
+void assign_result(Value* result, const Value* source) {
+  if (!source || !has_text(source)) {
+    if (has_text(result)) release_text(result);
+    return;
+  }
+  store_text(result, text_of(source));
+  result->number = source->number;
+}
+
+}  // namespace
+
+void builtin_length() {
+  StackEntry e = builtin_pop();
+  const char* text;
+  if (e == kArgumentMarker) {
+    // Without an argument: the current record, field 0.
+    text = text_of(array_element(field_array, zero_value));
+  } else {
+    text = argument_text(argument_of(e));
+    take_argument_marker();
+  }
+  set_number(rv_value(), static_cast<float>(std::strlen(text)));
+}
+
+void builtin_index() {
+  const char* t = argument_text(argument_of(builtin_pop()));
+  const char* s = argument_text(argument_of(builtin_pop()));
+  take_argument_marker();
+  // 0-based, so a match at the very start reads the same as no match.
+  const char* found = std::strstr(s, t);
+  set_number(rv_value(), found ? static_cast<float>(found - s) : 0.0f);
+}
+
+void builtin_substr() {
+  StackEntry first = builtin_pop();
+  StackEntry second = builtin_pop();
+  StackEntry third = builtin_pop();
+  const Value *s, *m, *n;
+  if (third == kArgumentMarker) {
+    s = argument_of(second);
+    m = argument_of(first);
+    n = nullptr;
+  } else {
+    s = argument_of(third);
+    m = argument_of(second);
+    n = argument_of(first);
+    take_argument_marker();
+  }
+  bool has_length = third != kArgumentMarker;
+  Value* result = rv_value();
+  if (!argument_looks_numeric(m) || (has_length && !argument_looks_numeric(n))) {
+    assign_result(result, s);
+    return;
+  }
+  const char* text = argument_text(s);
+  size_t size = std::strlen(text);
+  // A start below 1 counts as 1; one past the end leaves the empty rest.
+  int start = to_int16(m->number);
+  if (start < 1) start = 1;
+  size_t skip = static_cast<size_t>(start - 1) < size ? static_cast<size_t>(start - 1) : size;
+  const char* rest = text + skip;
+  size_t take = size - skip;
+  if (has_length) {
+    // A negative count, read as unsigned, exceeds any rest: the whole rest.
+    uint16_t count = static_cast<uint16_t>(to_int16(n->number));
+    if (count <= take) take = count;
+  }
+  store_text(result, rest, take);
+  scan_number(result);
+}
 
 }  // namespace quib

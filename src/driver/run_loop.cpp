@@ -1,10 +1,76 @@
 #include "driver/run_loop.h"
 
+#include <cstddef>
+#include <string>
+
+#include "driver/command_line.h"
 #include "driver/exit.h"
+#include "exec/executor.h"
+#include "parser/emit.h"
+#include "records/fields.h"
+#include "records/record_reader.h"
+#include "regex/regex.h"
+#include "runtime/array.h"
+#include "runtime/limits.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
 
 namespace quib {
+namespace {
 
-// Placeholder until the run loop lands.
-void run_program() { shut_down(kExitOk); }
+// Runs the main list over every record of every data file, in the order of
+// the command line. Returns when the inputs are exhausted or at `exit`.
+void run_records(Value* filename) {
+  const std::vector<std::string>& files = command_line.files;
+  size_t next_file = 1;
+  for (;;) {
+    if (next_record() != 0) {
+      if (next_file >= files.size()) return;
+      const std::string& name = files[next_file++];
+      store_text(filename, name.c_str(), name.size());
+      reset_input_counters();
+      if (!open_input(name.c_str())) fatal_error(kMsgLaterDataFile);
+      continue;
+    }
+    // After `exit` the current record's fields stay for END.
+    int result = run_list(main_head);
+    reclaim_retired_elements();
+    if (result == 1) return;
+    clear_fields();
+  }
+}
+
+}  // namespace
+
+void run_program() {
+  nf_symbol = lookup_symbol("NF");
+  nr_symbol = lookup_symbol("NR");
+  ofs_symbol = lookup_symbol("OFS");
+  ofmt_symbol = lookup_symbol("OFMT");
+  ors_symbol = lookup_symbol("ORS");
+
+  init_fields();
+
+  blank_line_pattern = new_value();
+  if (const char* compiled = compile_regex("^$")) store_text(blank_line_pattern, compiled);
+
+  store_text(symbol_value(ofs_symbol), " ");
+  store_text(symbol_value(ofmt_symbol), "%f");
+  store_text(symbol_value(ors_symbol), "\n");
+
+  Value* filename = symbol_value(lookup_symbol("FILENAME"));
+  const std::string first = command_line.files.empty() ? std::string() : command_line.files[0];
+  store_text(filename, first.c_str(), first.size());
+  if (!open_input(first.c_str())) fatal_error(kMsgFirstDataFile);
+  reset_input_counters();
+
+  // `exit` in BEGIN ends BEGIN only: the records are still read.
+  if (begin_head) run_list(begin_head);
+  reclaim_retired_elements();
+  run_records(filename);
+  if (end_head) run_list(end_head);
+  shut_down(kExitOk);
+}
 
 }  // namespace quib

@@ -1,10 +1,125 @@
 #include "records/fields.h"
 
-namespace quib {
+#include <cmath>
+#include <cstring>
+#include <string>
 
-// Placeholders until field splitting lands.
-void init_fields() {}
-void split_record() {}
-void clear_fields() {}
+#include "driver/exit.h"
+#include "records/record_reader.h"
+#include "runtime/array.h"
+#include "runtime/limits.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+namespace quib {
+namespace {
+
+Value* record_cell = nullptr;  // element 0's VALUE, reached on every record
+
+// Which bytes separate fields, derived from FS's text. FS may change between
+// records, so the table is checked once per split and rebuilt on a change.
+struct FieldSeparators {
+  bool valid = false;
+  std::string fs;
+  bool separates[256];
+};
+FieldSeparators separators;
+
+const bool* current_separators() {
+  const char* fs = text_of(symbol_value(fs_symbol));
+  if (!separators.valid || separators.fs != fs) {
+    separators.valid = true;
+    separators.fs = fs;
+    std::memset(separators.separates, 0, sizeof separators.separates);
+    for (const char* p = fs; *p; ++p) separators.separates[static_cast<unsigned char>(*p)] = true;
+  }
+  return separators.separates;
+}
+
+Symbol* nf() {
+  if (!nf_symbol) nf_symbol = lookup_symbol("NF");
+  return nf_symbol;
+}
+
+Assoc* new_field_element(Value* key) {
+  Assoc* element = new_assoc();
+  element->key = ref_of(key);
+  element->value = ref_of(new_value());
+  element->owner = ref_of(field_array);
+  return element;
+}
+
+// The list is built in field order; a field whose element carries another
+// number means the list was disturbed, and the run cannot go on safely.
+[[noreturn]] void report_field_mismatch(int counter, const Assoc* element, const char* field,
+                                        size_t field_length) {
+  float key_number = element ? deref<Value>(element->key)->number : -1.0f;
+  std::string field_text(field, field_length);
+  fatal_errorf(kMsgFieldMismatch, static_cast<double>(counter), static_cast<double>(key_number),
+               record_text(), field_text.c_str());
+}
+
+}  // namespace
+
+void init_fields() {
+  Value* zero_key = new_value();
+  store_text(zero_key, "0.000000");
+  zero_key->number = 0;
+  Assoc* element = new_field_element(zero_key);
+  field_array->target = ref_of(element);
+  record_cell = deref<Value>(element->value);
+  for (int n = 1; n < kFieldCount; ++n) {
+    Value* key = new_value();
+    set_number(key, static_cast<float>(n));
+    Assoc* next = new_field_element(key);
+    element->next = ref_of(next);
+    element = next;
+  }
+  element->last = 1;
+}
+
+void split_record() {
+  const bool* separates = current_separators();
+  const unsigned char rs0 = static_cast<unsigned char>(text_of(symbol_value(rs_symbol))[0]);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(record_text());
+  Assoc* element = next_element(first_element(field_array));
+  int counter = 1;
+  if (*p) {
+    for (;;) {
+      while (separates[*p]) ++p;
+      if (*p == '\0' || *p == rs0) break;
+      const unsigned char* start = p;
+      while (*p && *p != rs0 && !separates[*p]) ++p;
+      const char* field = reinterpret_cast<const char*>(start);
+      size_t field_length = static_cast<size_t>(p - start);
+      if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
+      if (!element || std::trunc(deref<Value>(element->key)->number) != counter) {
+        report_field_mismatch(counter, element, field, field_length);
+      }
+      Value* cell = deref<Value>(element->value);
+      store_text(cell, field, field_length);
+      scan_number(cell);
+      ++counter;
+      element = next_element(element);
+      if (*p == '\0' || *p == rs0) break;
+    }
+  }
+  set_number(symbol_value(nf()), static_cast<float>(counter - 1));
+}
+
+void clear_fields() {
+  // NF is the program's to change: truncated, compared as a double so that
+  // any number (negative, huge, not a number) is safe. Elements a program
+  // appended after the 100 fields are ordinary array elements and stay.
+  const double last_position = std::trunc(static_cast<double>(symbol_value(nf())->number));
+  int position = 0;
+  for (Assoc* a = first_element(field_array);
+       a && position < kFieldCount && position <= last_position; a = next_element(a), ++position) {
+    release_text(deref<Value>(a->value));
+  }
+}
+
+Value* whole_record_value() { return record_cell; }
 
 }  // namespace quib

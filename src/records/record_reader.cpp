@@ -1,11 +1,194 @@
 #include "records/record_reader.h"
 
-namespace quib {
+#include <fcntl.h>
+#include <unistd.h>
 
-// Placeholders until record reading lands.
-bool open_input(const char*) { return true; }
-void reset_input_counters() {}
-int read_record() { return -1; }
-int next_record() { return 1; }
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "driver/exit.h"
+#include "records/fields.h"
+#include "runtime/limits.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+namespace quib {
+namespace {
+
+// The input is read in large blocks and scanned in place, so a record costs
+// a few table lookups per byte and no library call per character.
+constexpr size_t kInputBlockSize = 64 * 1024;
+
+struct Input {
+  int fd = -1;
+  bool ended = false;  // read(2) reported the end or an error: do not ask again
+  size_t pos = 0;
+  size_t len = 0;
+  unsigned char block[kInputBlockSize];
+};
+Input input;
+
+char record[kMaxBuffer];
+size_t length = 0;
+
+// Wider than 16 bits so that long inputs count correctly.
+int64_t nr_counter = 0;
+int64_t fnr_counter = 0;
+bool pending_end = false;
+
+// What each byte means while a record is read, derived from RS's text.
+// `ends`: the byte ends the record (a character of RS, or NUL). `stops`: the
+// fast scan must look at the byte (it ends the record, is a CR that may start
+// a CR LF pair, or is a newline that may close a paragraph).
+struct RecordSeparators {
+  bool valid = false;
+  std::string rs;
+  bool paragraph = false;
+  bool ends[256];
+  bool stops[256];
+};
+RecordSeparators separators;
+
+// RS can change only between records, so it is looked at once per record;
+// the tables are rebuilt only when its text has changed.
+const RecordSeparators& current_separators() {
+  const char* rs = text_of(symbol_value(rs_symbol));
+  if (separators.valid && separators.rs == rs) return separators;
+  separators.valid = true;
+  separators.rs = rs;
+  separators.paragraph = rs[0] == '\0';
+  std::memset(separators.ends, 0, sizeof separators.ends);
+  for (const char* p = rs; *p; ++p) separators.ends[static_cast<unsigned char>(*p)] = true;
+  separators.ends[0] = true;
+  std::memcpy(separators.stops, separators.ends, sizeof separators.stops);
+  separators.stops[static_cast<unsigned char>('\r')] = true;
+  if (separators.paragraph) separators.stops[static_cast<unsigned char>('\n')] = true;
+  return separators;
+}
+
+bool refill() {
+  if (input.ended || input.fd < 0) return false;
+  for (;;) {
+    ssize_t n = read(input.fd, input.block, sizeof input.block);
+    if (n > 0) {
+      input.pos = 0;
+      input.len = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    input.ended = true;
+    return false;
+  }
+}
+
+// After a CR: consumes the LF of a CR LF pair, which reads as one newline.
+bool take_newline_after_cr() {
+  if (input.pos == input.len && !refill()) return false;
+  if (input.block[input.pos] != '\n') return false;
+  ++input.pos;
+  return true;
+}
+
+// A blank line for paragraph mode: empty, or only spaces, tabs and the bytes
+// 10 to 13, the characters the anchors of "^$" pass over.
+bool is_blank_line(const char* line, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c != ' ' && (c < '\t' || c > '\r')) return false;
+  }
+  return true;
+}
+
+void close_current_input() {
+  if (input.fd > STDIN_FILENO) close(input.fd);
+  input.fd = -1;
+}
+
+}  // namespace
+
+bool open_input(const char* name) {
+  close_current_input();
+  int fd = STDIN_FILENO;
+  if (std::strcmp(name, "CON") != 0 && std::strcmp(name, "-") != 0) {
+    do {
+      fd = open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+  }
+  input.fd = fd;
+  input.ended = false;
+  input.pos = 0;
+  input.len = 0;
+  return true;
+}
+
+void reset_input_counters() {
+  fnr_counter = 0;
+  pending_end = false;
+}
+
+int read_record() {
+  if (pending_end) return -1;
+  const RecordSeparators& sep = current_separators();
+  size_t n = 0;
+  size_t line_start = 0;
+  bool at_end = false;
+  for (;;) {
+    if (input.pos == input.len && !refill()) {
+      at_end = true;
+      break;
+    }
+    const unsigned char* from = input.block + input.pos;
+    const unsigned char* end = input.block + input.len;
+    const unsigned char* p = from;
+    while (p < end && !sep.stops[*p]) ++p;
+    size_t span = static_cast<size_t>(p - from);
+    if (span) {
+      if (n + span >= kMaxBuffer) fatal_error(kMsgRecordOverflow);
+      std::memcpy(record + n, from, span);
+      n += span;
+      input.pos += span;
+      if (p == end) continue;
+    }
+    unsigned char c = *p;
+    ++input.pos;
+    if (c == '\r' && take_newline_after_cr()) c = '\n';
+    if (sep.ends[c]) break;  // the separator is dropped
+    record[n++] = static_cast<char>(c);
+    // Checked before a blank line can end the record, so the terminator
+    // always has its byte.
+    if (n >= kMaxBuffer) fatal_error(kMsgRecordOverflow);
+    if (c == '\n' && sep.paragraph) {
+      if (is_blank_line(record + line_start, n - 1 - line_start)) break;
+      line_start = n;
+    }
+  }
+  record[n] = '\0';
+  length = n;
+  if (at_end) {
+    if (n == 0) return -1;
+    pending_end = true;
+  }
+  return 1;
+}
+
+int next_record() {
+  if (read_record() < 0) return 1;
+  ++nr_counter;
+  ++fnr_counter;
+  Value* whole = whole_record_value();
+  store_text(whole, record, length);
+  scan_number(whole);
+  split_record();
+  if (!nr_symbol) nr_symbol = lookup_symbol("NR");
+  set_number(symbol_value(fnr_symbol), static_cast<float>(fnr_counter));
+  set_number(symbol_value(nr_symbol), static_cast<float>(nr_counter));
+  return 0;
+}
+
+const char* record_text() { return record; }
+size_t record_length() { return length; }
 
 }  // namespace quib

@@ -1,11 +1,18 @@
-// Reading records from the current input, by the characters of RS.
+// Reading records from the current input, by the characters of RS, and the
+// record counters NR and FNR.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "runtime/layout.h"
 
 namespace quib {
 
-/// Opens the data file `name` ("CON": standard input) as the current input;
-/// false when it cannot be opened. A finished input is closed first.
+/// The SYMBOL of NR, remembered by the run loop before anything is read.
+inline Symbol* nr_symbol = nullptr;
+
+/// Opens the data file `name` ("CON" or "-": standard input) as the current
+/// input; false when it cannot be opened. A finished input is closed first.
 bool open_input(const char* name);
 /// Starts a new input: the FNR counter and the pending end-of-input mark
 /// are cleared.
@@ -15,5 +22,10 @@ int read_record();
 /// Reads, stores as $0 and splits the next record and updates NF, FNR, NR:
 /// 0 for a record, 1 at the end of the current input.
 int next_record();
+
+/// The record buffer: the text of the record read last, 0-terminated.
+const char* record_text();
+/// The length of that text.
+size_t record_length();
 
 }  // namespace quib

@@ -1,12 +1,42 @@
 #include "runtime/array.h"
 
 #include <cstring>
+#include <vector>
 
 #include "driver/exit.h"
 #include "runtime/limits.h"
 #include "runtime/value.h"
 
 namespace quib {
+
+namespace {
+std::vector<Ref> retired_lists;
+
+void release_value(Ref v) {
+  if (!v) return;
+  heap_free_text(deref<Value>(v)->text);
+  heap_free_record(v);
+}
+}  // namespace
+
+void retire_elements(Symbol* array) {
+  if (array->kind == kKindArray && array->target) retired_lists.push_back(array->target);
+  array->target = 0;
+}
+
+void reclaim_retired_elements() {
+  for (Ref head : retired_lists) {
+    Assoc* a = deref<Assoc>(head);
+    while (a) {
+      Assoc* next = next_element(a);
+      release_value(a->key);
+      release_value(a->value);
+      heap_free_record(ref_of(a));
+      a = next;
+    }
+  }
+  retired_lists.clear();
+}
 
 Assoc* new_assoc() {
   Ref r = heap_alloc_record(sizeof(Assoc));

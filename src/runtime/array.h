@@ -10,6 +10,13 @@ Assoc* new_assoc();
 /// The element of `array` whose key text equals the subscript's text; a
 /// missing element is appended (key: copy_value of the subscript).
 Value* array_element(Symbol* array, const Value* subscript);
+/// Detaches the element list of `array` (which becomes empty) and keeps it
+/// until reclaim_retired_elements: instructions of the running list may still
+/// hold one of its elements through a binding slot or the for-in iterator.
+void retire_elements(Symbol* array);
+/// Gives the space of every retired element list back to the heap; called
+/// between two runs of an instruction list, when no element can be held.
+void reclaim_retired_elements();
 /// The first element of an array, or null.
 inline Assoc* first_element(const Symbol* array) { return deref<Assoc>(array->target); }
 /// The element after `a`, or null after the one with the last flag.

@@ -223,6 +223,8 @@ void heap_free_text(Ref block) {
   push_free(offset, block_size(header_of(offset)));
 }
 
+void heap_free_record(Ref block) { heap_free_text(block); }
+
 uint32_t heap_size() { return limit; }
 uint32_t heap_bytes_in_use() { return in_use; }
 

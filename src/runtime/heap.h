@@ -32,6 +32,8 @@ Ref heap_alloc_text(size_t size);
 Ref heap_resize_text(Ref block, size_t size);
 /// Gives a text block back; its space is reused by later requests.
 void heap_free_text(Ref block);
+/// Gives a record back once nothing can refer to it any more.
+void heap_free_record(Ref block);
 
 /// Bytes the heap currently spans (its logical size), and the bytes in use.
 uint32_t heap_size();

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "scanner/tokens.h"
+
 namespace quib {
 
 // Mode flags, shared with the parser.
@@ -19,7 +21,18 @@ inline std::string token_text;
 /// The next token number (never 0); sets token_text, the lexeme and, where
 /// the rules say so, line_number and the mode flags.
 int next_token();
-/// The text the last token's rule matched.
+/// The text the last token's rule matched; for STRING and ERE the whole
+/// literal with its delimiters.
 const char* lexeme();
+
+/// What next_token does at the end of the program text: run_program, which
+/// never returns. A test may put in a function that returns; next_token
+/// then returns 0.
+using EndOfTextHandler = void (*)();
+extern EndOfTextHandler end_of_program_text;
+
+/// Puts the scanner back as before its first call: no buffered text, the
+/// flags, line_number and token_text at their initial values (for tests).
+void reset_scanner();
 
 }  // namespace quib

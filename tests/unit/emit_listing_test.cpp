@@ -37,16 +37,16 @@ void emit_worked_example(Value* c1, Value* c2) {
 }
 
 TEST_F(EmitListing, WorkedExampleListsAsTranslated) {
-  emit_worked_example(constant("1"), constant("2"));
+  emit_worked_example(number(1), number(2));
   EXPECT_EQ(list_instructions(main_head),
-            "GT V(NR), \"1\"\n"
+            "GT V(NR), \"1.000000\"\n"
             "GOTO \"RLS\" 0\n"
             "ASSIGN @t0, zero_value\n"
             "GOTO \"RLX\" 0\n"
             "ASSIGN @t0, one_value\n"
             "EQ V(@t0), zero_value\n"
             "GOTO \"AWK\" 1\n"
-            "ELEMENT $$$$, \"2\"\n"
+            "ELEMENT $$$$, \"2.000000\"\n"
             "POP slot 0\n"
             "ASSIGN @t0, V(s)\n"
             "ADD V(@t0), alias 0\n"

@@ -13,6 +13,7 @@
 #include "exec/opcodes.h"
 #include "parser/emit.h"
 #include "runtime/array.h"
+#include "runtime/code_records.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -27,7 +28,11 @@ inline Value* constant(const char* text) {
   scan_number(v);
   return v;
 }
+/// A numeric constant as the scanner makes it: the number and its "%f" text.
+inline Value* number(float x) { return set_number(new_value(), x); }
 inline Symbol* variable(const char* name) { return install_symbol(name, true); }
+/// The VALUE of a variable, made when the name is new.
+inline Value* variable_value(const char* name) { return symbol_value(variable(name)); }
 inline Value* value_of(const char* name) { return symbol_value(lookup_symbol(name)); }
 inline Symbol* array(const char* name) {
   Symbol* a = install_symbol(name, false);

@@ -1,0 +1,275 @@
+#include "builtins/format.h"
+
+#include <cstring>
+
+#include "builtins/integer_bits.h"
+#include "runtime/value.h"
+
+namespace quib {
+namespace {
+
+// The letters that end a printf directive of the dialect.
+bool ends_directive(char c) { return c != '\0' && std::strchr("dfegxXiEoGucs", c) != nullptr; }
+bool is_flag(char c) { return c != '\0' && std::strchr("-+ #0'", c) != nullptr; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_length_letter(char c) { return c != '\0' && std::strchr("hlLjztq", c) != nullptr; }
+
+void add_literal(CompiledFormat& out, const char* bytes, size_t length) {
+  if (length == 0) return;
+  if (!out.segments.empty()) {
+    FormatSegment& last = out.segments.back();
+    if (last.type == FormatSegment::kLiteral && last.offset + last.length == out.pool.size()) {
+      out.pool.append(bytes, length);
+      last.length += static_cast<uint32_t>(length);
+      return;
+    }
+  }
+  uint32_t offset = static_cast<uint32_t>(out.pool.size());
+  out.pool.append(bytes, length);
+  out.segments.push_back(
+      {FormatSegment::kLiteral, ArgKind::kString, -1, offset, static_cast<uint32_t>(length)});
+}
+
+bool kind_of_conversion(char c, ArgKind* kind) {
+  switch (c) {
+    case 'd':
+    case 'i':
+      *kind = ArgKind::kSigned;
+      return true;
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+      *kind = ArgKind::kUnsigned;
+      return true;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+      *kind = ArgKind::kDouble;
+      return true;
+    case 'c':
+      *kind = ArgKind::kChar;
+      return true;
+    case 's':
+      *kind = ArgKind::kString;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Stores the checked directive "%" flags width [.precision] letter, and for
+// %c the same directive with the letter s, used when the text is empty so
+// that no NUL byte is written.
+void add_conversion(CompiledFormat& out, ArgKind kind, int argument, const char* flags,
+                    size_t flags_length, const char* width, size_t width_length,
+                    const char* precision, size_t precision_length, bool has_precision,
+                    char letter) {
+  uint32_t offset = static_cast<uint32_t>(out.pool.size());
+  for (int copy = 0; copy < (kind == ArgKind::kChar ? 2 : 1); ++copy) {
+    out.pool.push_back('%');
+    out.pool.append(flags, flags_length);
+    out.pool.append(width, width_length);
+    if (has_precision) {
+      out.pool.push_back('.');
+      out.pool.append(precision, precision_length);
+    }
+    out.pool.push_back(copy == 0 ? letter : 's');
+    out.pool.push_back('\0');
+  }
+  uint32_t length = static_cast<uint32_t>(2 + flags_length + width_length +
+                                          (has_precision ? 1 + precision_length : 0));
+  out.segments.push_back(
+      {FormatSegment::kConversion, kind, static_cast<int16_t>(argument), offset, length});
+}
+
+// Translates `length` bytes of C-syntax format text; the first conversion
+// that consumes an argument takes `argument`, any later one none.
+void compile_c_text(const char* text, size_t length, int argument, CompiledFormat& out) {
+  size_t i = 0;
+  while (i < length) {
+    if (text[i] != '%') {
+      size_t start = i;
+      while (i < length && text[i] != '%') ++i;
+      add_literal(out, text + start, i - start);
+      continue;
+    }
+    size_t start = i++;
+    const char* flags = text + i;
+    while (i < length && is_flag(text[i])) ++i;
+    size_t flags_length = static_cast<size_t>(text + i - flags);
+    // A "*" would make C read a further int argument: it is dropped.
+    if (i < length && text[i] == '*') ++i;
+    const char* width = text + i;
+    while (i < length && is_digit(text[i])) ++i;
+    size_t width_length = static_cast<size_t>(text + i - width);
+    bool has_precision = false;
+    const char* precision = text + i;
+    size_t precision_length = 0;
+    if (i < length && text[i] == '.') {
+      ++i;
+      if (i < length && text[i] == '*') {
+        ++i;  // ".*": dropped with its period, leaving the default precision
+        precision = text + i;
+      } else {
+        has_precision = true;
+        precision = text + i;
+        while (i < length && is_digit(text[i])) ++i;
+        precision_length = static_cast<size_t>(text + i - precision);
+      }
+    }
+    // Length letters would change the size C reads: our arguments have one
+    // size per conversion, so they are dropped.
+    while (i < length && is_length_letter(text[i])) ++i;
+    if (i >= length) {  // a directive cut short: written as it stands
+      add_literal(out, text + start, length - start);
+      break;
+    }
+    char letter = text[i++];
+    ArgKind kind;
+    if (letter == '%') {
+      add_literal(out, "%", 1);
+    } else if (letter == 'n') {
+      // %n would store through a pointer argument; it writes nothing.
+    } else if (kind_of_conversion(letter, &kind)) {
+      add_conversion(out, kind, argument, flags, flags_length, width, width_length, precision,
+                     precision_length, has_precision, letter);
+      argument = -1;
+    } else {
+      add_literal(out, text + start, i - start);
+    }
+  }
+}
+
+void start_compiling(const char* text, CompiledFormat& out) {
+  out.source.assign(text);
+  out.pool.clear();
+  out.segments.clear();
+}
+
+char escaped_character(char c) {
+  switch (c) {
+    case 't':
+      return '\t';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 'f':
+      return '\f';
+    default:
+      return c;
+  }
+}
+
+}  // namespace
+
+void compile_c_format(const char* text, CompiledFormat& out) {
+  start_compiling(text, out);
+  compile_c_text(text, std::strlen(text), 0, out);
+}
+
+void compile_printf_format(const char* text, CompiledFormat& out) {
+  start_compiling(text, out);
+  int argument = 0;
+  size_t i = 0;
+  while (text[i] != '\0') {
+    if (text[i] == '\\') {
+      // A backslash that ends the format is written as itself.
+      if (text[i + 1] == '\0') {
+        add_literal(out, "\\", 1);
+        break;
+      }
+      char c = escaped_character(text[i + 1]);
+      add_literal(out, &c, 1);
+      i += 2;
+    } else if (text[i] == '%') {
+      size_t end = i + 1;
+      while (text[end] != '\0' && !ends_directive(text[end])) ++end;
+      if (text[end] == '\0') {
+        out.segments.push_back({FormatSegment::kBadFormat, ArgKind::kString, -1, 0, 0});
+        return;
+      }
+      compile_c_text(text + i, end + 1 - i, argument++, out);
+      i = end + 1;
+    } else {
+      size_t start = i;
+      while (text[i] != '\0' && text[i] != '\\' && text[i] != '%') ++i;
+      add_literal(out, text + start, i - start);
+    }
+  }
+}
+
+bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* const* args,
+                  int count) {
+  const char* pool = format.pool.data();
+  for (const FormatSegment& segment : format.segments) {
+    if (segment.type == FormatSegment::kLiteral) {
+      std::fwrite(pool + segment.offset, 1, segment.length, stream);
+      continue;
+    }
+    if (segment.type == FormatSegment::kBadFormat) return false;
+    const Value* arg =
+        segment.argument >= 0 && segment.argument < count ? args[segment.argument] : nullptr;
+    const char* directive = pool + segment.offset;
+    switch (segment.kind) {
+      case ArgKind::kSigned:
+        std::fprintf(stream, directive, arg ? static_cast<int>(to_int16(arg->number)) : 0);
+        break;
+      case ArgKind::kUnsigned:
+        std::fprintf(stream, directive, arg ? static_cast<unsigned>(low_16_bits(arg->number)) : 0u);
+        break;
+      case ArgKind::kDouble:
+        std::fprintf(stream, directive, arg ? static_cast<double>(arg->number) : 0.0);
+        break;
+      case ArgKind::kChar: {
+        int c = arg ? static_cast<unsigned char>(text_of(arg)[0]) : 0;
+        if (c != 0) {
+          std::fprintf(stream, directive, c);
+        } else {
+          std::fprintf(stream, directive + segment.length + 1, "");
+        }
+        break;
+      }
+      case ArgKind::kString: {
+        const char* text = arg ? text_of(arg) : "";
+        if (segment.length == 2) {
+          std::fputs(text, stream);  // plain %s, the common case
+        } else {
+          std::fprintf(stream, directive, text);
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+const CompiledFormat& cached_printf_format(const char* text) {
+  // A program has few printf formats; each statement's format text rarely
+  // changes, so a handful of entries serve a whole run.
+  static CompiledFormat entries[8];
+  static bool filled[8];
+  static int last_hit = 0;
+  static int next_victim = 0;
+  if (filled[last_hit] && entries[last_hit].source == text) return entries[last_hit];
+  for (int i = 0; i < 8; ++i) {
+    if (filled[i] && entries[i].source == text) {
+      last_hit = i;
+      return entries[i];
+    }
+  }
+  int slot = next_victim;
+  next_victim = (next_victim + 1) % 8;
+  compile_printf_format(text, entries[slot]);
+  filled[slot] = true;
+  last_hit = slot;
+  return entries[slot];
+}
+
+}  // namespace quib

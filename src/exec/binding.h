@@ -1,0 +1,25 @@
+// Operand binding: which alias, if any, an operand names. The 25 alias
+// VALUEs lie in one small stretch of the heap, so a table over that stretch
+// answers in one step what a scan of the alias table, entries 0 to 24 in
+// order, would answer.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace quib {
+
+inline uint32_t alias_stretch_start = 0;
+/// Entry r holds k when alias k is the VALUE at alias_stretch_start + r,
+/// else -1.
+inline std::vector<int8_t> alias_index_at;
+
+/// Fills the table from alias_table.
+void index_aliases();
+
+/// The index of the alias that an operand names, or -1.
+inline int alias_index_of(uint32_t operand) {
+  const uint32_t offset = operand - alias_stretch_start;
+  return offset < alias_index_at.size() ? alias_index_at[offset] : -1;
+}
+
+}  // namespace quib

@@ -1,0 +1,111 @@
+// The dispatch loop. Each case decodes nothing itself: it binds the
+// operands, runs the handler and restores the operands; conditional cases
+// then skip the following instruction when the flag stayed 0.
+#include <cstdio>
+
+#include "builtins/builtin_table.h"
+#include "driver/exit.h"
+#include "exec/binding.h"
+#include "exec/eval_stack.h"
+#include "exec/executor.h"
+#include "exec/jumps.h"
+#include "exec/opcodes.h"
+#include "exec/operands.h"
+#include "exec/operations.h"
+
+namespace quib {
+namespace {
+
+using Handler = void (*)(Instruction*);
+
+inline Instruction* next_of(const Instruction* in) { return deref<Instruction>(in->next); }
+
+// Alias operands stand for their binding slots during the handler only,
+// so the instruction is back in its emitted form afterwards.
+template <Handler handler>
+inline void run_bound(Instruction* in) {
+  const int alias1 = alias_index_of(in->op1.raw);
+  const int alias2 = alias_index_of(in->op2.raw);
+  if (alias1 >= 0) in->op1.raw = binding_slots[alias1];
+  if (alias2 >= 0) in->op2.raw = binding_slots[alias2];
+  handler(in);
+  if (alias1 >= 0) in->op1.raw = ref_of(alias_table[alias1]);
+  if (alias2 >= 0) in->op2.raw = ref_of(alias_table[alias2]);
+}
+
+// The instruction after a conditional one runs only when the flag is set.
+// Stepping over the closing HALT would leave the list, so a list that ends
+// right after a false condition ends there.
+template <Handler handler>
+inline Instruction* run_conditional(Instruction* in) {
+  condition_flag = 0;
+  run_bound<handler>(in);
+  Instruction* following = next_of(in);
+  return condition_flag == 0 && following->next ? next_of(following) : following;
+}
+
+void exec_push(Instruction* in) { push_entry(in->op1.raw); }
+
+void exec_pop(Instruction* in) { binding_slots[in->op1.raw] = static_cast<Ref>(pop_entry()); }
+
+void exec_call(Instruction* in) {
+  const Symbol* function = symbol_operand(in->op1);
+  if (!function || function->kind != kKindFunction || function->target >= kBuiltinCount)
+      [[unlikely]]
+    fatal_error(kMsgInvalidCall);
+  builtin_table[function->target].body();
+}
+
+// Reported on standard output and ended without the orderly shut-down,
+// but with a failure status.
+[[noreturn]] void reject_opcode(uint16_t opcode) {
+  std::printf(kMsgInvalidOpcode, opcode);
+  end_without_shutdown(kExitFailure);
+}
+
+}  // namespace
+
+int run_list(Instruction* head) {
+  Instruction* in = head;
+  for (;;) {
+    current_instruction = in;
+    // clang-format off
+    switch (in->opcode) {
+      case HALT:
+      case NEXT:     return 0;
+      case EXIT:     return 1;
+      case GOTO:     in = jump_target(in); continue;
+      case NOP:      break;
+      case ASSIGN:   run_bound<exec_assign>(in); break;
+      case COPY:     run_bound<exec_copy>(in); break;
+      case PUSH:     run_bound<exec_push>(in); break;
+      case POP:      run_bound<exec_pop>(in); break;
+      case CALL:     run_bound<exec_call>(in); break;
+      case ELEMENT:  run_bound<exec_element>(in); break;
+      case CONCAT:   run_bound<exec_concat>(in); break;
+      case ADD:
+      case SUB:
+      case DIV:
+      case MUL:
+      case MOD:
+      case BITAND:
+      case BITOR:
+      case BITXOR:   run_bound<exec_arithmetic>(in); break;
+      case EQ:       in = run_conditional<exec_equal>(in); continue;
+      case NE:       in = run_conditional<exec_not_equal>(in); continue;
+      case GE:
+      case LE:
+      case LT:
+      case GT:       in = run_conditional<exec_ordered>(in); continue;
+      case MATCHOP:  in = run_conditional<exec_match>(in); continue;
+      case FIRSTKEY: in = run_conditional<exec_first_key>(in); continue;
+      case NEXTKEY:  in = run_conditional<exec_next_key>(in); continue;
+      case MEMBER:   in = run_conditional<exec_member>(in); continue;
+      default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
+    }
+    // clang-format on
+    in = next_of(in);
+  }
+}
+
+}  // namespace quib

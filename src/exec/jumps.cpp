@@ -1,0 +1,29 @@
+#include "exec/jumps.h"
+
+#include <vector>
+
+#include "parser/emit.h"
+
+namespace quib {
+namespace {
+
+// Indexed by the GOTO's own Ref; 0 while the jump has not run yet (no
+// instruction lives at offset 0).
+std::vector<Ref> kept_targets;
+
+}  // namespace
+
+Instruction* jump_target(const Instruction* jump) {
+  if (kept_targets.empty()) kept_targets.assign(1u << 16, 0);
+  Ref& kept = kept_targets[ref_of(jump)];
+  if (kept) [[likely]]
+    return deref<Instruction>(kept);
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  Instruction* target = find_label(name, jump->op2.label_number);
+  kept = ref_of(target);
+  return target;
+}
+
+void forget_jump_targets() { kept_targets.clear(); }
+
+}  // namespace quib

@@ -1,0 +1,32 @@
+// The handlers of the value-level instructions. Each reads its operands
+// from the instruction after operand binding, so an operand may be an
+// array element reached through an alias.
+#pragma once
+#include "runtime/layout.h"
+
+namespace quib {
+
+/// Gives `target` the text and number of `source`; a source without text
+/// leaves the target without text and with its old number. The target's
+/// owner is kept.
+void assign_value(Value* target, const Value* source);
+
+void exec_assign(Instruction* in);  // V(symbol op1) := op2
+void exec_copy(Instruction* in);    // op1 := op2
+void exec_concat(Instruction* in);  // op1 := op1 text, op2 text
+
+// ADD SUB DIV MUL MOD BITAND BITOR BITXOR: op1 := op1 (op) op2.
+void exec_arithmetic(Instruction* in);
+
+// The comparisons set the condition flag when the relation holds.
+void exec_equal(Instruction* in);
+void exec_not_equal(Instruction* in);
+void exec_ordered(Instruction* in);  // GE LE LT GT: numbers only
+void exec_match(Instruction* in);    // MATCHOP
+
+void exec_element(Instruction* in);    // push the element of array op1 at op2
+void exec_first_key(Instruction* in);  // flag 1: the array has no element
+void exec_next_key(Instruction* in);   // flag 1: no further element
+void exec_member(Instruction* in);     // flag 1: the key is absent
+
+}  // namespace quib
