@@ -7,4 +7,13 @@ namespace quib {
 
 [[noreturn]] void parse_program();
 
+/// Where the parser takes its tokens and the text of the last one scanned
+/// (for the syntax-error line). The scanner, unless a test feeds tokens of
+/// its own.
+struct TokenSource {
+  int (*next)();
+  const char* (*lexeme)();
+};
+void set_token_source(TokenSource source);
+
 }  // namespace quib

@@ -1,0 +1,68 @@
+#include "parser/codegen_output.h"
+
+#include "exec/eval_stack.h"
+#include "exec/opcodes.h"
+#include "parser/codegen_expressions.h"
+#include "parser/codegen_operands.h"
+#include "parser/emit.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+#include "scanner/scanner.h"
+
+namespace quib {
+namespace {
+
+void begin_output_statement() {
+  emit(PUSH, op_raw(kArgumentMarker), op_none());
+  in_print = 1;
+  redirect_allowed = 1;
+}
+
+// The format and the file name are read only by the CALL, so a temporary
+// that holds one stays reserved until then, like an argument's, and is
+// released with the statement's arguments.
+void keep_until_call(Value* v) {
+  consume_operand(v);
+  if (is_temporary(v)) push_pending(v);
+}
+
+void end_output_statement(const char* function) {
+  emit(CALL, op_symbol(lookup_symbol(function)), op_none());
+  release_pending();
+  end_argument_count();
+  redirect_allowed = 0;
+}
+
+}  // namespace
+
+void translate_print_mark() {
+  begin_output_statement();
+  push_pending(nullptr);
+  begin_argument_count();
+}
+
+void translate_empty_print_list() { emit(ELEMENT, op_symbol(field_array), op_value(zero_value)); }
+
+void translate_print() { end_output_statement("print"); }
+
+void translate_printf_mark() { begin_output_statement(); }
+
+void translate_printf_format(Value* format) {
+  emit(PUSH, op_value(format), op_none());
+  push_pending(nullptr);
+  keep_until_call(format);
+  begin_argument_count();
+}
+
+void translate_printf() { end_output_statement("printf"); }
+
+void translate_redirection(Value* file_name) {
+  emit(PUSH, op_value(file_name), op_none());
+  emit(PUSH, op_raw(kRedirectMarker), op_none());
+  keep_until_call(file_name);
+}
+
+void end_output_line() { in_print = 0; }
+
+}  // namespace quib
