@@ -12,8 +12,7 @@ Each example NAME is made of:
                           that the program writes
 
   examples_table.py            writes the table to standard output
-  examples_table.py --write    writes it to tests/e2e/examples.toml (or to
-                               examples.toml.pending while that exists)
+  examples_table.py --write    writes it to tests/e2e/examples.toml
   examples_table.py --check    fails if the table on disk differs from the
                                one the examples give, so neither can change
                                without the other
@@ -96,8 +95,7 @@ def build_table():
 
 
 def table_path():
-    pending = os.path.join(HERE, "examples.toml.pending")
-    return pending if os.path.exists(pending) else os.path.join(HERE, "examples.toml")
+    return os.path.join(HERE, "examples.toml")
 
 
 def main():
