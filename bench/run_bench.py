@@ -15,6 +15,7 @@ import os
 import random
 import shutil
 import statistics
+import subprocess
 import sys
 import time
 
@@ -56,19 +57,21 @@ def generate(path, lines, seed=1):
         f.write("".join(chunk))
 
 
+PEAK_PROBE = None  # bench/peak_rss.c, built beside quib
+
+
 def run_once(argv):
-    """Wall time and peak resident memory (KB) of one run; output discarded."""
+    """Wall time and peak resident memory (KB) of one run; output discarded.
+
+    The run goes through a small probe process so that the peak is the
+    program's own, not that of a copy of this script.
+    """
     start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.execvp(argv[0], argv)
-    _, status, usage = os.wait4(pid, 0)
+    proc = subprocess.run([PEAK_PROBE] + argv, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
+    if proc.returncode != 0:
         sys.exit(f"failed: {argv}")
-    return elapsed, usage.ru_maxrss
+    return elapsed, int(proc.stderr.split()[-1])
 
 
 def measure(pairs, runs):
@@ -104,11 +107,15 @@ def main():
     generate(data, options.lines)
     data4 = os.path.join(options.data_dir, f"data-{options.lines}-x4.txt")
     if not os.path.exists(data4):
-        with open(data4, "wb") as out, open(data, "rb") as src:
-            block = src.read()
+        with open(data4, "wb") as out:
             for _ in range(4):
-                out.write(block)
+                with open(data, "rb") as src:
+                    shutil.copyfileobj(src, out)
     quib = os.path.abspath(options.quib)
+    global PEAK_PROBE
+    PEAK_PROBE = os.path.join(os.path.dirname(quib), "bench", "quib_peak_rss")
+    if not os.path.exists(PEAK_PROBE):
+        sys.exit(f"{PEAK_PROBE} is missing: configure with -DQUIB_BENCH=ON and build")
     print(f"data: {options.lines} lines, {os.path.getsize(data) / 1e6:.1f} MB; "
           f"{options.runs} runs after a warm-up; times in seconds (median [min-max])")
     print(f"{'workload':<12} {'quib':>22} {'awk':>22} {'quib/awk':>9} {'quib peak':>10}")
