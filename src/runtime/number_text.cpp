@@ -8,14 +8,20 @@
 namespace quib {
 namespace {
 
-// Digits of an unsigned 128-bit integer, most significant first.
+// Digits of an unsigned integer, most significant first. Values that fit
+// 64 bits (all but the largest floats) avoid 128-bit division.
 size_t write_integer(unsigned __int128 n, char* out) {
   char digits[48];
   size_t count = 0;
-  do {
+  while (n > UINT64_MAX) {
     digits[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
     n /= 10;
-  } while (n != 0);
+  }
+  uint64_t small = static_cast<uint64_t>(n);
+  do {
+    digits[count++] = static_cast<char>('0' + small % 10);
+    small /= 10;
+  } while (small != 0);
   for (size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
   return count;
 }
