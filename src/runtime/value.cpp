@@ -1,5 +1,6 @@
 #include "runtime/value.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,47 @@ bool looks_numeric(const char* text) {
   return digit;
 }
 
+namespace {
+
+// Short decimal texts, the common case of fields, are read without strtof:
+// with at most 7 significant digits and 10 decimals, both the digits and
+// the power of ten are exact floats, and one IEEE division rounds their
+// quotient exactly as strtof rounds the decimal. Returns false to let
+// strtof decide.
+bool scan_short_decimal(const char* p, float* out) {
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  uint32_t digits = 0;
+  int significant = 0, decimals = 0;
+  bool seen_digit = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    seen_digit = true;
+    if (digits == 0 && *p == '0') continue;
+    if (++significant > 7) return false;
+    digits = digits * 10 + static_cast<uint32_t>(*p - '0');
+  }
+  if (*p == '.') {
+    for (++p; *p >= '0' && *p <= '9'; ++p) {
+      seen_digit = true;
+      if (++decimals > 10) return false;
+      if (digits == 0 && *p == '0') continue;
+      if (++significant > 7) return false;
+      digits = digits * 10 + static_cast<uint32_t>(*p - '0');
+    }
+  }
+  // strtof reads no further than a second period; anything else goes to it.
+  if (!seen_digit || (*p != '\0' && *p != '.')) return false;
+  float x = static_cast<float>(digits) / kPowersOfTen[decimals];
+  *out = negative ? -x : x;
+  return true;
+}
+
+}  // namespace
+
 bool scan_float(const char* text, float* out) {
+  if (scan_short_decimal(text, out)) return true;
   char* end = nullptr;
   float x = std::strtof(text, &end);
   if (end == text) return false;

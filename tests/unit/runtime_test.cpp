@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/array.h"
 #include "runtime/code_records.h"
@@ -240,4 +241,30 @@ TEST_F(RuntimeDeath, ElementOfANonArrayIsATypeMismatch) {
   Symbol* v = install_symbol("v", true);
   EXPECT_EXIT(array_element(v, zero_value), ::testing::ExitedWithCode(2),
               ::testing::HasSubstr("AWKINT01E internal error. Type mismatch in array.\n"));
+}
+
+TEST_F(Runtime, ScanFloatAgreesWithStrtofOnNumericTexts) {
+  std::vector<std::string> texts = {"0",       "-0",       "007",        "+.5",      "5.",
+                                    "1.2.3",   "..5",      "1234567",    "12345678", "0.001",
+                                    "-3.25",   "99999999", "0.30000001", "123.4",    "16777217",
+                                    "9.999999", "0.0000000001", "1.00000000001", "-.", "+"};
+  uint32_t seed = 7;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string t = std::to_string(seed % 100000000);
+    size_t dot = (seed >> 8) % (t.size() + 2);
+    if (dot <= t.size()) t.insert(dot, ".");
+    if (seed & 0x10000) t.insert(0, "-");
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    char* end = nullptr;
+    float expected = std::strtof(t.c_str(), &end);
+    float got = 42;
+    bool scanned = scan_float(t.c_str(), &got);
+    ASSERT_EQ(scanned, end != t.c_str()) << t;
+    if (scanned) {
+      ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << " " << got << " " << expected;
+    }
+  }
 }
