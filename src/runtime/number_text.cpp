@@ -28,7 +28,47 @@ size_t write_integer(unsigned __int128 n, char* out) {
 
 }  // namespace
 
+namespace {
+
+// Two digits at a time for the common whole numbers below 10^9.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+size_t write_small_integer(uint32_t n, char* out) {
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  while (n >= 100) {
+    uint32_t pair = (n % 100) * 2;
+    n /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (n >= 10) {
+    *--p = kDigitPairs[n * 2 + 1];
+    *--p = kDigitPairs[n * 2];
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  size_t count = static_cast<size_t>(end - p);
+  std::memcpy(out, p, count);
+  return count;
+}
+
+}  // namespace
+
 size_t format_fixed6(float x, char* out) {
+  // Counters, field numbers and most sums are whole numbers.
+  if (x > -1e9f && x < 1e9f && x == static_cast<float>(static_cast<int32_t>(x))) {
+    size_t length = 0;
+    int32_t whole = static_cast<int32_t>(x);
+    if (std::signbit(x)) out[length++] = '-';  // -0 prints as -0.000000
+    length += write_small_integer(static_cast<uint32_t>(whole < 0 ? -whole : whole), out + length);
+    std::memcpy(out + length, ".000000", 8);
+    return length + 7;
+  }
   if (!std::isfinite(x)) {
     int n = std::snprintf(out, 64, "%f", static_cast<double>(x));
     return n < 0 ? 0 : static_cast<size_t>(n);
