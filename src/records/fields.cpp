@@ -16,6 +16,23 @@ namespace quib {
 namespace {
 
 Value* record_cell = nullptr;  // element 0's VALUE, reached on every record
+Assoc* field_elements[kFieldCount];
+
+// Where each field of the current record lies in the record buffer, for the
+// fields whose texts have not been stored yet.
+struct PendingField {
+  uint16_t start;
+  uint16_t length;
+};
+PendingField pending[kFieldCount];
+uint64_t pending_low = 0;   // fields 1..63
+uint64_t pending_high = 0;  // fields 64..99
+
+bool is_pending(int n) {
+  return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1;
+}
+void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} << (n & 63); }
+void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{1} << (n & 63)); }
 
 // Which bytes separate fields, derived from FS's text. FS may change between
 // records, so the table is checked once per split and rebuilt on a change.
@@ -69,14 +86,54 @@ void init_fields() {
   Assoc* element = new_field_element(zero_key);
   field_array->target = ref_of(element);
   record_cell = deref<Value>(element->value);
+  field_elements[0] = element;
   for (int n = 1; n < kFieldCount; ++n) {
     Value* key = new_value();
     set_number(key, static_cast<float>(n));
     Assoc* next = new_field_element(key);
+    next->field_number = static_cast<uint8_t>(n);
+    field_elements[n] = next;
     element->next = ref_of(next);
     element = next;
   }
   element->last = 1;
+}
+
+namespace {
+// Reads a pending field's number straight from the record buffer, with its
+// end terminated for the moment (the buffer is this subsystem's own).
+void scan_pending_number(int n) {
+  char* text = const_cast<char*>(record_text()) + pending[n].start;
+  const char saved = text[pending[n].length];
+  text[pending[n].length] = '\0';
+  scan_number_from(deref<Value>(field_elements[n]->value), text);
+  text[pending[n].length] = saved;
+}
+}  // namespace
+
+void store_pending_field(int n) {
+  if (n <= 0 || n >= kFieldCount || !is_pending(n)) return;
+  clear_pending(n);
+  field_texts_pending = pending_low != 0 || pending_high != 0;
+  Value* cell = deref<Value>(field_elements[n]->value);
+  store_text(cell, record_text() + pending[n].start, pending[n].length);
+  scan_number(cell);
+}
+
+void store_pending_fields() {
+  for (int n = 1; field_texts_pending && n < kFieldCount; ++n) store_pending_field(n);
+}
+
+Assoc* field_element_for(const Value* subscript) {
+  // Every field's key is the six-decimal text of its number, so only that
+  // element can match; comparing its key text keeps the lookup exact.
+  const float x = subscript->number;
+  if (!(x >= 0 && x < kFieldCount)) return nullptr;
+  const int n = static_cast<int>(x);
+  if (n != x || !field_elements[n]) return nullptr;
+  Assoc* element = field_elements[n];
+  return std::strcmp(text_of(deref<Value>(element->key)), text_of(subscript)) == 0 ? element
+                                                                                 : nullptr;
 }
 
 void split_record() {
@@ -97,9 +154,10 @@ void split_record() {
       if (!element || std::trunc(deref<Value>(element->key)->number) != counter) {
         report_field_mismatch(counter, element, field, field_length);
       }
-      Value* cell = deref<Value>(element->value);
-      store_text(cell, field, field_length);
-      scan_number(cell);
+      pending[counter] = {static_cast<uint16_t>(field - record_text()),
+                          static_cast<uint16_t>(field_length)};
+      set_pending(counter);
+      field_texts_pending = true;
       ++counter;
       element = next_element(element);
       if (*p == '\0' || *p == rs0) break;
@@ -113,6 +171,23 @@ void clear_fields() {
   // any number (negative, huge, not a number) is safe. Elements a program
   // appended after the 100 fields are ordinary array elements and stay.
   const double last_position = std::trunc(static_cast<double>(symbol_value(nf())->number));
+  // Fields above NF keep their texts for the next record: store them
+  // before the record buffer is reused. A field the program never reached
+  // still leaves its number in its element, as a stored text would have.
+  for (int half = 0; half < 2; ++half) {
+    uint64_t bits = half ? pending_high : pending_low;
+    while (bits) {
+      const int n = half * 64 + __builtin_ctzll(bits);
+      bits &= bits - 1;
+      if (n > last_position) {
+        store_pending_field(n);
+      } else {
+        scan_pending_number(n);
+      }
+    }
+  }
+  pending_low = pending_high = 0;
+  field_texts_pending = false;
   int position = 0;
   for (Assoc* a = first_element(field_array);
        a && position < kFieldCount && position <= last_position; a = next_element(a), ++position) {

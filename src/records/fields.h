@@ -15,6 +15,18 @@ void init_fields();
 void split_record();
 /// Releases the texts of elements 0 to NF after a record.
 void clear_fields();
+
+/// The field texts of a record are stored in their elements when the
+/// program first reaches them, not while splitting: the split finds the
+/// fields (and raises its errors) at once, but most programs read only a few
+/// of them. The record buffer holds the texts until then.
+inline bool field_texts_pending = false;
+/// Stores the pending text of field `n`, if it still waits.
+void store_pending_field(int n);
+/// Stores every pending field text (before the record buffer changes).
+void store_pending_fields();
+/// The element of field n (0..99) when `subscript` names it, else null.
+Assoc* field_element_for(const Value* subscript);
 /// The VALUE of element 0 ($0).
 Value* whole_record_value();
 

@@ -175,6 +175,9 @@ int read_record() {
 }
 
 int next_record() {
+  // getline reads a record while the fields of the last one may still wait
+  // for their texts in the record buffer.
+  store_pending_fields();
   if (read_record() < 0) return 1;
   ++nr_counter;
   ++fnr_counter;

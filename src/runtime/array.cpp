@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "driver/exit.h"
+#include "records/fields.h"
+#include "runtime/runtime.h"
 #include "runtime/limits.h"
 #include "runtime/value.h"
 
@@ -46,10 +48,19 @@ Assoc* new_assoc() {
 
 Value* array_element(Symbol* array, const Value* subscript) {
   if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
+  if (array == field_array) {
+    if (Assoc* field = field_element_for(subscript)) {
+      if (field_texts_pending) store_pending_field(field->field_number);
+      return deref<Value>(field->value);
+    }
+  }
   const char* wanted = text_of(subscript);
   Assoc* final_element = nullptr;
   for (Assoc* a = first_element(array); a; a = next_element(a)) {
-    if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) return deref<Value>(a->value);
+    if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) {
+      if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
+      return deref<Value>(a->value);
+    }
     final_element = a;
   }
   Assoc* element = new_assoc();

@@ -35,6 +35,12 @@ void heap_free_text(Ref block);
 /// Gives a record back once nothing can refer to it any more.
 void heap_free_record(Ref block);
 
+/// How many bytes a text block can hold without being resized.
+inline size_t heap_text_capacity(Ref block) {
+  // The block's size sits in the first half of its 4-byte header.
+  return *reinterpret_cast<const uint16_t*>(heap_base + block - 4) - 4u;
+}
+
 /// Bytes the heap currently spans (its logical size), and the bytes in use.
 uint32_t heap_size();
 uint32_t heap_bytes_in_use();

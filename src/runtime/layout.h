@@ -42,7 +42,7 @@ struct Assoc {
   Ref owner;  // the array Symbol (set on the field array's elements only)
   Ref next;   // next Assoc in creation order
   uint8_t last;  // 1 on the final element of the list
-  uint8_t unused;
+  uint8_t field_number;  // on the field array's first 100 elements: their position
 };
 
 /// A named place in an instruction list.

@@ -18,6 +18,15 @@ Value* new_value() {
 }
 
 void store_text(Value* v, const char* text, size_t length) {
+  // Most new texts fit the block the VALUE already has (counters, fields of
+  // similar records); memmove also covers a source inside that block.
+  if (v->text && length < heap_text_capacity(v->text) &&
+      length + 64 >= heap_text_capacity(v->text)) {
+    char* dest = text_at(v->text);
+    std::memmove(dest, text, length);
+    dest[length] = '\0';
+    return;
+  }
   // A text taken from the VALUE's own block must be saved first: resizing
   // may move the block and reuse the old space.
   char small[256];
@@ -75,9 +84,9 @@ namespace {
 // Short decimal texts, the common case of fields, are read without strtof:
 // with at most 7 significant digits and 10 decimals, both the digits and
 // the power of ten are exact floats, and one IEEE division rounds their
-// quotient exactly as strtof rounds the decimal. Returns false to let
-// strtof decide.
-bool scan_short_decimal(const char* p, float* out) {
+// quotient exactly as strtof rounds the decimal. Returns where the number
+// ends, or null to let strtof decide.
+const char* scan_short_decimal(const char* p, float* out) {
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
@@ -88,23 +97,23 @@ bool scan_short_decimal(const char* p, float* out) {
   for (; *p >= '0' && *p <= '9'; ++p) {
     seen_digit = true;
     if (digits == 0 && *p == '0') continue;
-    if (++significant > 7) return false;
+    if (++significant > 7) return nullptr;
     digits = digits * 10 + static_cast<uint32_t>(*p - '0');
   }
   if (*p == '.') {
     for (++p; *p >= '0' && *p <= '9'; ++p) {
       seen_digit = true;
-      if (++decimals > 10) return false;
+      if (++decimals > 10) return nullptr;
       if (digits == 0 && *p == '0') continue;
-      if (++significant > 7) return false;
+      if (++significant > 7) return nullptr;
       digits = digits * 10 + static_cast<uint32_t>(*p - '0');
     }
   }
   // strtof reads no further than a second period; anything else goes to it.
-  if (!seen_digit || (*p != '\0' && *p != '.')) return false;
+  if (!seen_digit || (*p != '\0' && *p != '.')) return nullptr;
   float x = static_cast<float>(digits) / kPowersOfTen[decimals];
   *out = negative ? -x : x;
-  return true;
+  return p;
 }
 
 }  // namespace
@@ -118,10 +127,18 @@ bool scan_float(const char* text, float* out) {
   return true;
 }
 
-void scan_number(Value* v) {
-  const char* text = text_of(v);
-  if (!looks_numeric(text)) return;
+void scan_number(Value* v) { scan_number_from(v, text_of(v)); }
+
+void scan_number_from(Value* v, const char* text) {
   float x;
+  // A short decimal that makes up the whole text is numeric by
+  // construction; anything else is tested and read the long way.
+  const char* end = scan_short_decimal(text, &x);
+  if (end && *end == '\0') {
+    v->number = x;
+    return;
+  }
+  if (!looks_numeric(text)) return;
   if (scan_float(text, &x)) v->number = x;
 }
 

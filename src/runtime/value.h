@@ -33,6 +33,8 @@ bool looks_numeric(const char* text);
 /// If the text looks numeric, reads the number from it as "%f" scans into a
 /// float; a scan that fails leaves the number as it was.
 void scan_number(Value* v);
+/// scan_number with `text` standing for the VALUE's text.
+void scan_number_from(Value* v, const char* text);
 /// Reads a numeric-looking text as "%f" would; false when nothing scans.
 bool scan_float(const char* text, float* out);
 

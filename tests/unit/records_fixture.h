@@ -66,8 +66,10 @@ class Records : public ::testing::Test {
     return quib::symbol_value(quib::lookup_symbol(name));
   }
   static std::string text_of_variable(const char* name) { return quib::text_of(variable(name)); }
-  /// The VALUE of field element n.
+  /// The VALUE of field element n, as a program reaches it (its text is
+  /// stored from the record on first use).
   static quib::Value* field(int n) {
+    quib::store_pending_field(n);
     quib::Assoc* a = quib::first_element(quib::field_array);
     for (int i = 0; i < n; ++i) a = quib::next_element(a);
     return quib::deref<quib::Value>(a->value);
