@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driver/exit.h"
 #include "parser/emit.h"
 
 namespace quib {
@@ -14,6 +15,9 @@ std::vector<Ref> kept_targets;
 }  // namespace
 
 Instruction* jump_target(const Instruction* jump) {
+  static unsigned long long jumps_taken = 0;
+  if (jump_limit && ++jumps_taken > jump_limit) [[unlikely]]
+    end_without_shutdown(kExitOk);
   if (kept_targets.empty()) kept_targets.assign(1u << 16, 0);
   Ref& kept = kept_targets[ref_of(jump)];
   if (kept) [[likely]]

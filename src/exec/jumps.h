@@ -13,4 +13,8 @@ Instruction* jump_target(const Instruction* jump);
 /// Drops every kept target (start-up).
 void forget_jump_targets();
 
+/// When not 0, the run ends quietly (status 0) after this many jumps. Only
+/// the fuzz driver sets it: its inputs are programs that may loop for ever.
+inline unsigned long long jump_limit = 0;
+
 }  // namespace quib
