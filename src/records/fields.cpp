@@ -39,19 +39,26 @@ void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{
 struct FieldSeparators {
   bool valid = false;
   std::string fs;
+  unsigned char rs0 = 0;
   bool separates[256];
+  bool ends_field[256];  // a separator, the first character of RS, or NUL
 };
 FieldSeparators separators;
 
-const bool* current_separators() {
+const FieldSeparators& current_separators() {
   const char* fs = text_of(symbol_value(fs_symbol));
-  if (!separators.valid || separators.fs != fs) {
+  const auto rs0 = static_cast<unsigned char>(text_of(symbol_value(rs_symbol))[0]);
+  if (!separators.valid || separators.rs0 != rs0 || separators.fs != fs) {
     separators.valid = true;
     separators.fs = fs;
+    separators.rs0 = rs0;
     std::memset(separators.separates, 0, sizeof separators.separates);
     for (const char* p = fs; *p; ++p) separators.separates[static_cast<unsigned char>(*p)] = true;
+    std::memcpy(separators.ends_field, separators.separates, sizeof separators.ends_field);
+    separators.ends_field[0] = true;
+    separators.ends_field[rs0] = true;
   }
-  return separators.separates;
+  return separators;
 }
 
 Symbol* nf() {
@@ -104,6 +111,9 @@ namespace {
 // end terminated for the moment (the buffer is this subsystem's own).
 void scan_pending_number(int n) {
   char* text = const_cast<char*>(record_text()) + pending[n].start;
+  // Most fields that are not numbers show it at their first character.
+  const char first = text[0];
+  if (!(first >= '0' && first <= '9') && first != '.' && first != '+' && first != '-') return;
   const char saved = text[pending[n].length];
   text[pending[n].length] = '\0';
   scan_number_from(deref<Value>(field_elements[n]->value), text);
@@ -137,8 +147,10 @@ Assoc* field_element_for(const Value* subscript) {
 }
 
 void split_record() {
-  const bool* separates = current_separators();
-  const unsigned char rs0 = static_cast<unsigned char>(text_of(symbol_value(rs_symbol))[0]);
+  const FieldSeparators& sep = current_separators();
+  const bool* separates = sep.separates;
+  const bool* ends_field = sep.ends_field;
+  const unsigned char rs0 = sep.rs0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(record_text());
   Assoc* element = next_element(first_element(field_array));
   int counter = 1;
@@ -147,11 +159,13 @@ void split_record() {
       while (separates[*p]) ++p;
       if (*p == '\0' || *p == rs0) break;
       const unsigned char* start = p;
-      while (*p && *p != rs0 && !separates[*p]) ++p;
+      while (!ends_field[*p]) ++p;
       const char* field = reinterpret_cast<const char*>(start);
       size_t field_length = static_cast<size_t>(p - start);
       if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-      if (!element || std::trunc(deref<Value>(element->key)->number) != counter) {
+      // The key's number truncated must be the counter.
+      const float key = element ? deref<Value>(element->key)->number : -1.0f;
+      if (!(key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1))) {
         report_field_mismatch(counter, element, field, field_length);
       }
       pending[counter] = {static_cast<uint16_t>(field - record_text()),
