@@ -1,0 +1,28 @@
+// The dispatch loop on a small list: s += x, the body of a summing program.
+#include <benchmark/benchmark.h>
+
+#include "exec/executor.h"
+#include "exec/opcodes.h"
+#include "parser/emit.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+using namespace quib;
+
+static void BM_RunSumList(benchmark::State& state) {
+  init_runtime(30720);
+  one_value = set_number(new_value(), 1);
+  init_alias_table();
+  Symbol* s = install_symbol("s", true);
+  Value* x = set_number(new_value(), 3);
+  // T := s; T += x; s := T, as a compound assignment translates.
+  Symbol* t = new_temporary();
+  emit(ASSIGN, op_symbol(t), op_value(symbol_value(s)));
+  emit(ADD, op_value(symbol_value(t)), op_value(x));
+  emit(COPY, op_value(symbol_value(s)), op_value(symbol_value(t)));
+  set_number(symbol_value(s), 0);
+  for (auto _ : state) run_list(main_head);
+  benchmark::DoNotOptimize(symbol_value(s)->number);
+}
+BENCHMARK(BM_RunSumList);
