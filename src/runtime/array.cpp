@@ -1,6 +1,8 @@
 #include "runtime/array.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/exit.h"
@@ -14,6 +16,28 @@ namespace quib {
 namespace {
 std::vector<Ref> retired_lists;
 
+// Large arrays get an index from key text to element beside the list, so a
+// lookup need not compare every key. Keys are unique within a list and
+// never change, so the index finds exactly the element the walk would.
+// The list itself, and its order, stay as they are.
+constexpr int kIndexedFrom = 16;
+struct ArrayIndex {
+  std::unordered_map<std::string_view, Ref> by_key;
+  Ref final_element = 0;
+};
+std::unordered_map<Ref, ArrayIndex> indexes;  // by array SYMBOL
+
+std::string_view key_text(const Assoc* a) { return text_of(deref<Value>(a->key)); }
+
+void build_index(Symbol* array) {
+  ArrayIndex& index = indexes[ref_of(array)];
+  index.by_key.clear();
+  for (Assoc* a = first_element(array); a; a = next_element(a)) {
+    index.by_key.emplace(key_text(a), ref_of(a));
+    index.final_element = ref_of(a);
+  }
+}
+
 void release_value(Ref v) {
   if (!v) return;
   heap_free_text(deref<Value>(v)->text);
@@ -22,6 +46,7 @@ void release_value(Ref v) {
 }  // namespace
 
 void retire_elements(Symbol* array) {
+  indexes.erase(ref_of(array));
   if (array->kind == kKindArray && array->target) retired_lists.push_back(array->target);
   array->target = 0;
 }
@@ -56,12 +81,24 @@ Value* array_element(Symbol* array, const Value* subscript) {
   }
   const char* wanted = text_of(subscript);
   Assoc* final_element = nullptr;
-  for (Assoc* a = first_element(array); a; a = next_element(a)) {
-    if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) {
-      if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
-      return deref<Value>(a->value);
+  auto indexed = indexes.find(ref_of(array));
+  if (indexed != indexes.end()) {
+    auto found = indexed->second.by_key.find(wanted);
+    if (found != indexed->second.by_key.end()) return deref<Value>(deref<Assoc>(found->second)->value);
+    final_element = deref<Assoc>(indexed->second.final_element);
+  } else {
+    int walked = 0;
+    for (Assoc* a = first_element(array); a; a = next_element(a), ++walked) {
+      if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) {
+        if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
+        return deref<Value>(a->value);
+      }
+      final_element = a;
     }
-    final_element = a;
+    if (walked >= kIndexedFrom && array != field_array) {
+      build_index(array);
+      indexed = indexes.find(ref_of(array));
+    }
   }
   Assoc* element = new_assoc();
   Value* key = copy_value(subscript);
@@ -74,6 +111,10 @@ Value* array_element(Symbol* array, const Value* subscript) {
     final_element->last = 0;
   } else {
     array->target = ref_of(element);
+  }
+  if (indexed != indexes.end()) {
+    indexed->second.by_key.emplace(key_text(element), ref_of(element));
+    indexed->second.final_element = ref_of(element);
   }
   return cell;
 }

@@ -268,3 +268,33 @@ TEST_F(Runtime, ScanFloatAgreesWithStrtofOnNumericTexts) {
     }
   }
 }
+
+TEST_F(Runtime, LargeArraysFindTheSameElementsInTheSameOrder) {
+  Symbol* a = install_symbol("big", false);
+  a->kind = kKindArray;
+  std::vector<Value*> cells;
+  for (int i = 0; i < 200; ++i) {
+    Value* key = new_value();
+    store_text(key, ("k" + std::to_string(i)).c_str());
+    cells.push_back(array_element(a, key));
+  }
+  for (int i = 199; i >= 0; --i) {
+    Value* key = new_value();
+    store_text(key, ("k" + std::to_string(i)).c_str());
+    ASSERT_EQ(array_element(a, key), cells[i]) << i;
+  }
+  int n = 0;
+  for (Assoc* e = first_element(a); e; e = next_element(e), ++n) {
+    ASSERT_STREQ(text_of(deref<Value>(e->key)), ("k" + std::to_string(n)).c_str());
+  }
+  EXPECT_EQ(n, 200);
+  // A replaced list starts empty: its old keys are not found any more.
+  retire_elements(a);
+  Value* key = new_value();
+  store_text(key, "k5");
+  Value* fresh = array_element(a, key);
+  EXPECT_NE(fresh, cells[5]);
+  EXPECT_EQ(first_element(a)->last, 1);
+  reclaim_retired_elements();
+  EXPECT_EQ(array_element(a, key), fresh);
+}
