@@ -73,6 +73,12 @@ const char* match_end_of_subject(const char* s, const char* p) {
   }
 }
 
+}  // namespace
+
+void unset_subject_start() { subject_start = nullptr; }
+
+void set_subject_start(const char* s) { subject_start = s; }
+
 // The byte every match must begin with, or -1 when the form does not open
 // with a single literal.
 int first_literal(const char* p) {
@@ -82,9 +88,6 @@ int first_literal(const char* p) {
   return -1;
 }
 
-}  // namespace
-
-void unset_subject_start() { subject_start = nullptr; }
 
 int class_contains(char ch, const char* bracket) {
   Byte c = static_cast<Byte>(ch);

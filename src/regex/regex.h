@@ -60,6 +60,12 @@ int search_regex(const char* subject, const char* compiled);
 const char* match_at(const char* s, const char* compiled);
 /// Forgets the subject start, so the next match_at sets it.
 void unset_subject_start();
+/// Makes `s` the subject start, where "^" matches.
+void set_subject_start(const char* s);
+/// The byte every match of the compiled form must begin with, or -1 when
+/// the form does not open with a single literal. Positions holding another
+/// byte can be passed over without an attempt.
+int first_literal(const char* compiled);
 /// 1 if the character matches the one element that begins at `element` (a
 /// literal, an escaped literal, any character or a bracket expression).
 int element_matches(char c, const char* element);

@@ -2,6 +2,8 @@
 // leaves its result in @@RV@@ and never changes its target.
 #include "regex/substitute.h"
 
+#include <cstring>
+
 #include <string>
 
 #include "exec/eval_stack.h"
@@ -101,7 +103,13 @@ void builtin_gsub() {
   bool found = false;
   const char* copied = t;  // everything before this is in the work area
   const char* i = t;
+  set_subject_start(t);
+  const int literal = first_literal(sub.pattern);
   while (*i) {
+    if (literal >= 0) {
+      i = std::strchr(i, literal);
+      if (!i) break;
+    }
     const char* e = match_at(i, sub.pattern);
     if (!e) {
       ++i;
