@@ -121,8 +121,14 @@ void scan_pending_number(int n) {
 }
 }  // namespace
 
+void record_text_pending(size_t length) {
+  pending[0] = {0, static_cast<uint16_t>(length)};
+  set_pending(0);
+  field_texts_pending = true;
+}
+
 void store_pending_field(int n) {
-  if (n <= 0 || n >= kFieldCount || !is_pending(n)) return;
+  if (n < 0 || n >= kFieldCount || !is_pending(n)) return;
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   Value* cell = deref<Value>(field_elements[n]->value);
@@ -131,7 +137,7 @@ void store_pending_field(int n) {
 }
 
 void store_pending_fields() {
-  for (int n = 1; field_texts_pending && n < kFieldCount; ++n) store_pending_field(n);
+  for (int n = 0; field_texts_pending && n < kFieldCount; ++n) store_pending_field(n);
 }
 
 Assoc* field_element_for(const Value* subscript) {
@@ -209,6 +215,9 @@ void clear_fields() {
   }
 }
 
-Value* whole_record_value() { return record_cell; }
+Value* whole_record_value() {
+  store_pending_field(0);
+  return record_cell;
+}
 
 }  // namespace quib

@@ -21,13 +21,16 @@ void clear_fields();
 /// fields (and raises its errors) at once, but most programs read only a few
 /// of them. The record buffer holds the texts until then.
 inline bool field_texts_pending = false;
-/// Stores the pending text of field `n`, if it still waits.
+/// The record just read is $0's text, stored like the fields' when first
+/// reached.
+void record_text_pending(size_t length);
+/// Stores the pending text of field `n` (0 for $0), if it still waits.
 void store_pending_field(int n);
 /// Stores every pending field text (before the record buffer changes).
 void store_pending_fields();
 /// The element of field n (0..99) when `subscript` names it, else null.
 Assoc* field_element_for(const Value* subscript);
-/// The VALUE of element 0 ($0).
+/// The VALUE of element 0 ($0), its text stored if it was still pending.
 Value* whole_record_value();
 
 }  // namespace quib

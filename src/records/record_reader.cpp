@@ -181,9 +181,7 @@ int next_record() {
   if (read_record() < 0) return 1;
   ++nr_counter;
   ++fnr_counter;
-  Value* whole = whole_record_value();
-  store_text(whole, record, length);
-  scan_number(whole);
+  record_text_pending(length);
   split_record();
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
   set_number(symbol_value(fnr_symbol), static_cast<float>(fnr_counter));
