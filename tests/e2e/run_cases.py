@@ -41,7 +41,7 @@ def show(data):
     return repr(data)[:2000]
 
 
-def run_case(case, bin_dir, wrapper):
+def run_case(case, bin_dir, wrapper, timeout_scale=1):
     failures = []
     binary = os.path.join(os.path.abspath(bin_dir), case.get("bin", "quib"))
     with tempfile.TemporaryDirectory(prefix="quib-case-") as work:
@@ -54,7 +54,7 @@ def run_case(case, bin_dir, wrapper):
         command = wrapper + [binary] + [a for a in case.get("args", [])]
         try:
             proc = subprocess.run(command, cwd=work, input=as_bytes(case.get("stdin", "")),
-                                  capture_output=True, timeout=case.get("timeout", TIMEOUT))
+                                  capture_output=True, timeout=case.get("timeout", TIMEOUT) * timeout_scale)
         except subprocess.TimeoutExpired:
             return ["timed out"]
         stdout, stderr = proc.stdout, proc.stderr
@@ -97,6 +97,8 @@ def main():
     parser.add_argument("--bin-dir", required=True)
     parser.add_argument("--wrapper", default="", help="command to run the binary under")
     parser.add_argument("--filter", default="", help="run only cases whose name contains this")
+    parser.add_argument("--timeout-scale", type=float, default=1,
+                        help="multiply every time limit (for slow wrappers)")
     parser.add_argument("tables", nargs="+")
     options = parser.parse_args()
     wrapper = options.wrapper.split()
@@ -107,7 +109,7 @@ def main():
         for case in cases:
             if options.filter not in case["name"]:
                 continue
-            failures = run_case(case, options.bin_dir, wrapper)
+            failures = run_case(case, options.bin_dir, wrapper, options.timeout_scale)
             if failures:
                 failed += 1
                 print(f"FAIL {os.path.basename(table)}: {case['name']}")
