@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/exit.h"
+#include "records/counter_text.h"
 #include "records/record_reader.h"
 #include "runtime/array.h"
 #include "runtime/limits.h"
@@ -183,7 +184,8 @@ void split_record() {
       if (*p == '\0' || *p == rs0) break;
     }
   }
-  set_number(symbol_value(nf()), static_cast<float>(counter - 1));
+  static CounterText nf_text;
+  nf_text.set(symbol_value(nf()), static_cast<float>(counter - 1));
 }
 
 void clear_fields() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/exit.h"
+#include "records/counter_text.h"
 #include "records/fields.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
@@ -184,8 +185,9 @@ int next_record() {
   record_text_pending(length);
   split_record();
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
-  set_number(symbol_value(fnr_symbol), static_cast<float>(fnr_counter));
-  set_number(symbol_value(nr_symbol), static_cast<float>(nr_counter));
+  static CounterText fnr_text, nr_text;
+  fnr_text.set(symbol_value(fnr_symbol), static_cast<float>(fnr_counter));
+  nr_text.set(symbol_value(nr_symbol), static_cast<float>(nr_counter));
   return 0;
 }
 

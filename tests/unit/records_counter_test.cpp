@@ -1,0 +1,30 @@
+// Counter texts stepped by one must read exactly as freshly formatted ones,
+// also when the program has changed the counter's VALUE in between.
+#include <gtest/gtest.h>
+
+#include "records/counter_text.h"
+#include "runtime/runtime.h"
+#include "runtime/value.h"
+
+using namespace quib;
+
+TEST(CounterText, SteppedTextsEqualFormattedOnes) {
+  init_runtime(30720);
+  Value* v = new_value();
+  Value* expected = new_value();
+  CounterText counter;
+  const float sequence[] = {0, 1, 2, 9, 10, 11, 99, 100, 101, 5, 6, 999999, 1000000, 1000001};
+  for (float x : sequence) {
+    counter.set(v, x);
+    ASSERT_STREQ(text_of(v), text_of(set_number(expected, x))) << x;
+  }
+  for (int i = 0; i < 120000; ++i) {
+    counter.set(v, static_cast<float>(i));
+    ASSERT_STREQ(text_of(v), text_of(set_number(expected, static_cast<float>(i)))) << i;
+    ASSERT_EQ(v->number, static_cast<float>(i));
+  }
+  // The program assigned the counter a text of its own: the next set writes.
+  store_text(v, "abc");
+  counter.set(v, 120000);
+  EXPECT_STREQ(text_of(v), "120000.000000");
+}
