@@ -158,32 +158,40 @@ void split_record() {
   const bool* separates = sep.separates;
   const bool* ends_field = sep.ends_field;
   const unsigned char rs0 = sep.rs0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(record_text());
-  Assoc* element = next_element(first_element(field_array));
+  const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
+  const unsigned char* p = record;
   int counter = 1;
+  uint64_t found = 0;  // pending bits of fields 1..63; the rest are set one by one
   if (*p) {
     for (;;) {
       while (separates[*p]) ++p;
       if (*p == '\0' || *p == rs0) break;
       const unsigned char* start = p;
       while (!ends_field[*p]) ++p;
-      const char* field = reinterpret_cast<const char*>(start);
-      size_t field_length = static_cast<size_t>(p - start);
       if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-      // The key's number truncated must be the counter.
-      const float key = element ? deref<Value>(element->key)->number : -1.0f;
+      // The list was built in field order: its element for this field must
+      // carry the field's number in its key.
+      const Assoc* element = field_elements[counter];
+      const float key = deref<Value>(element->key)->number;
       if (!(key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1))) {
-        report_field_mismatch(counter, element, field, field_length);
+        report_field_mismatch(counter, element, reinterpret_cast<const char*>(start),
+                              static_cast<size_t>(p - start));
       }
-      pending[counter] = {static_cast<uint16_t>(field - record_text()),
-                          static_cast<uint16_t>(field_length)};
-      set_pending(counter);
-      field_texts_pending = true;
+      pending[counter] = {static_cast<uint16_t>(start - record), static_cast<uint16_t>(p - start)};
+      if (counter < 64) {
+        found |= uint64_t{1} << counter;
+      } else {
+        set_pending(counter);
+      }
       ++counter;
-      element = next_element(element);
       if (*p == '\0' || *p == rs0) break;
     }
   }
+  if (found) {
+    pending_low |= found;
+    field_texts_pending = true;
+  }
+  if (pending_high) field_texts_pending = true;
   static CounterText nf_text;
   nf_text.set(symbol_value(nf()), static_cast<float>(counter - 1));
 }
