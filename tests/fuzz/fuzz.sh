@@ -10,6 +10,8 @@
 # Needs Debian's afl++, clang-14 and libclang-rt-14-dev.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+count_crashes() { ls tests/fuzz/crashes | grep -c -v '^hangs-' || true; }
+before=$(count_crashes)
 target=${1:-interpreter}
 seconds=${2:-60}
 workers=${3:-1}
@@ -66,3 +68,12 @@ case "$target" in
     exit 2
     ;;
 esac
+
+# A crash is a failure: it is kept in tests/fuzz/crashes/ to be fixed.
+# Hangs are kept too, but a slow machine can make a slow input look like
+# one, so they are looked at by hand.
+after=$(count_crashes)
+if [ "$after" -gt "$before" ]; then
+  echo "fuzzing found $((after - before)) new crashing input(s) in tests/fuzz/crashes/" >&2
+  exit 1
+fi
