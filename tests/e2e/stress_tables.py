@@ -16,28 +16,15 @@ allocated before it; the padding lengths below were found by trying.
 """
 import argparse
 import os
+
+import examples_table  # the one TOML string writer of the generated tables
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def toml_string(text):
-    out = ['"']
-    for c in text:
-        if c == "\\":
-            out.append("\\\\")
-        elif c == '"':
-            out.append('\\"')
-        elif c == "\n":
-            out.append("\\n")
-        elif c == "\t":
-            out.append("\\t")
-        elif " " <= c <= "~":
-            out.append(c)
-        else:
-            out.append("\\u%04x" % ord(c))
-    out.append('"')
-    return "".join(out)
+    return examples_table.toml_string(text, False)
 
 
 def render(header, cases):

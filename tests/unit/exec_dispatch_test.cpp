@@ -21,30 +21,8 @@ void set_field(int n, const char* text) {
 }
 
 TEST_F(Dispatch, WorkedExampleSumsTheSecondFieldAfterTheFirstRecord) {
-  // NR > 1 { s += $2 }, laid down as the translator does.
-  Symbol* t0 = new_temporary();
-  emit(GT, op_value(value_of("NR")), op_value(number(1)));
-  int n = new_label_number();
-  emit_goto("RLS", n);
-  emit(ASSIGN, op_symbol(t0), op_value(zero_value));
-  emit_goto("RLX", n);
-  make_label("RLS", n);
-  emit(ASSIGN, op_symbol(t0), op_value(one_value));
-  make_label("RLX", n);
-  int item = new_label_number();
-  emit(EQ, op_value(symbol_value(t0)), op_value(zero_value));
-  emit_goto("AWK", item);
-  release_operand(symbol_value(t0));
-  emit(ELEMENT, op_symbol(field_array), op_value(number(2)));
-  emit(POP, op_slot(0), op_none());
-  Symbol* t = new_temporary();
-  ASSERT_EQ(t, t0);
-  Symbol* s = variable("s");
-  emit(ASSIGN, op_symbol(t), op_value(symbol_value(s)));
-  emit(ADD, op_value(symbol_value(t)), op_value(alias_table[0]));
-  emit(COPY, op_value(symbol_value(s)), op_value(symbol_value(t)));
-  release_operand(symbol_value(t));
-  make_label("AWK", item);
+  emit_worked_example(number(1), number(2));
+  Symbol* s = lookup_symbol("s");
   const std::string emitted = list_instructions(main_head);
 
   const char* second_fields[] = {"100", "7", "30", "5"};

@@ -39,6 +39,33 @@ inline Symbol* array(const char* name) {
   a->kind = kKindArray;
   return a;
 }
+// NR > 1 { s += $2 } as the translator lays it down (first item, no
+// temporary reserved, label counter at 0).
+inline void emit_worked_example(Value* c1, Value* c2) {
+  Symbol* t0 = new_temporary();
+  emit(GT, op_value(value_of("NR")), op_value(c1));
+  int n = new_label_number();
+  emit_goto("RLS", n);
+  emit(ASSIGN, op_symbol(t0), op_value(zero_value));
+  emit_goto("RLX", n);
+  make_label("RLS", n);
+  emit(ASSIGN, op_symbol(t0), op_value(one_value));
+  make_label("RLX", n);
+  int item = new_label_number();
+  emit(EQ, op_value(symbol_value(t0)), op_value(zero_value));
+  emit_goto("AWK", item);
+  release_operand(symbol_value(t0));
+  emit(ELEMENT, op_symbol(field_array), op_value(c2));
+  emit(POP, op_slot(0), op_none());
+  Symbol* t = new_temporary();
+  Symbol* s = install_symbol("s", true);
+  emit(ASSIGN, op_symbol(t), op_value(symbol_value(s)));
+  emit(ADD, op_value(symbol_value(t)), op_value(alias_table[0]));
+  emit(COPY, op_value(symbol_value(s)), op_value(symbol_value(t)));
+  release_operand(symbol_value(t));
+  make_label("AWK", item);
+}
+
 /// Runs the main list built so far.
 inline int run_main() { return run_list(main_head); }
 
