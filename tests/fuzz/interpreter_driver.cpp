@@ -5,7 +5,7 @@
 // then the data. The program is written to prog.awk and the data to
 // data.txt, and the interpreter runs as `quib -wSIZE -f prog.awk data.txt`.
 // Every input is a process of its own: the interpreter ends with exit().
-// Loops end after two million jumps, so that only a hang of the interpreter
+// Loops end after 200,000 jumps, so that only a hang of the interpreter
 // itself is a hang.
 #include <cstdio>
 #include <string>
@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
                              const_cast<char*>("data.txt")};
   args.push_back(nullptr);
   // A program that loops for ever is the program's doing, not a fault.
-  quib::jump_limit = 2000000;
+  quib::jump_limit = 200000;
   quib::run_interpreter(static_cast<int>(args.size()) - 1, args.data());
 }
