@@ -19,7 +19,8 @@ const char* data_file() {
   if (path.empty()) {
     path = "/tmp/quib-bench-records.txt";
     FILE* f = std::fopen(path.c_str(), "w");
-    for (int i = 0; i < 200000; ++i) std::fprintf(f, "alpha %d %d.%d bravo %d charlie\n", i % 1000, i % 997, i % 10, i % 97);
+    for (int i = 0; i < 200000; ++i)
+      std::fprintf(f, "alpha %d %d.%d bravo %d charlie\n", i % 1000, i % 997, i % 10, i % 97);
     std::fclose(f);
   }
   return path.c_str();

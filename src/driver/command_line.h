@@ -7,9 +7,9 @@
 namespace quib {
 
 struct CommandLine {
-  std::string separator = " \t";      // -F
-  uint32_t heap_size = 30720;         // -w, as an unsigned byte count
-  std::vector<std::string> files;     // data files; "CON" is standard input
+  std::string separator = " \t";   // -F
+  uint32_t heap_size = 30720;      // -w, as an unsigned byte count
+  std::vector<std::string> files;  // data files; "CON" is standard input
 };
 
 /// The parsed command line, filled by parse_command_line.

@@ -5,8 +5,8 @@ namespace quib {
 
 // Exit statuses. A failure is never reported as success.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;     // the usage line; the scanner's internal errors
-inline constexpr int kExitFailure = 2;   // every fatal error and syntax error
+inline constexpr int kExitUsage = 1;    // the usage line; the scanner's internal errors
+inline constexpr int kExitFailure = 2;  // every fatal error and syntax error
 
 /// Writes `message` unchanged to standard error and shuts down with status 2.
 [[noreturn]] void fatal_error(const char* message);

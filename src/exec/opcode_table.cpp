@@ -14,6 +14,7 @@ constexpr uint8_t V = kOperandValue, S = kOperandSymbol, L = kOperandLabel, B = 
 // ORDER OPCODE TABLE: the rows in their defined order; start-up sorts them.
 // HALT and NOP have no row: HALT is the cleared tail of every list and NOP
 // is never produced.
+// clang-format off
 OpcodeRow table[] = {
     {ASSIGN, S, V},   {PUSH, V, N},    {POP, B, N},      {CALL, S, N},    {RESERVED, N, N},
     {ADD, V, V},      {SUB, V, V},     {DIV, V, V},      {MUL, V, V},     {BITAND, V, V},
@@ -22,6 +23,7 @@ OpcodeRow table[] = {
     {GE, V, V},       {LE, V, V},      {LT, V, V},       {GT, V, V},      {FIRSTKEY, S, S},
     {NEXTKEY, S, S},  {NEXT, N, N},    {MEMBER, V, S},   {EXIT, N, N},
 };
+// clang-format on
 static_assert(sizeof table / sizeof table[0] == 29);
 
 }  // namespace
@@ -33,9 +35,9 @@ void sort_opcode_table() {
 
 const OpcodeRow* find_opcode_row(uint16_t opcode) {
   const int16_t wanted = static_cast<int16_t>(opcode);
-  const OpcodeRow* row = std::lower_bound(
-      std::begin(table), std::end(table), wanted,
-      [](const OpcodeRow& r, int16_t op) { return r.opcode < op; });
+  const OpcodeRow* row =
+      std::lower_bound(std::begin(table), std::end(table), wanted,
+                       [](const OpcodeRow& r, int16_t op) { return r.opcode < op; });
   return row != std::end(table) && row->opcode == wanted ? row : nullptr;
 }
 

@@ -21,11 +21,11 @@ enum SymbolKind : uint8_t {
 
 /// One entry of the symbol table.
 struct Symbol {
-  Ref name;     // text; 0 only for the table's anonymous head
-  uint8_t kind; // SymbolKind
+  Ref name;      // text; 0 only for the table's anonymous head
+  uint8_t kind;  // SymbolKind
   uint8_t unused;
-  Ref target;   // variable: its Value; array: its first Assoc; function: built-in index
-  Ref next;     // next Symbol in creation order
+  Ref target;  // variable: its Value; array: its first Assoc; function: built-in index
+  Ref next;    // next Symbol in creation order
 };
 
 /// The cell of every variable, constant, temporary, field and array element.
@@ -37,11 +37,11 @@ struct Value {
 
 /// One element of an associative array.
 struct Assoc {
-  Ref key;    // Value: a copy of the subscript made at creation
-  Ref value;  // Value: the element's cell
-  Ref owner;  // the array Symbol (set on the field array's elements only)
-  Ref next;   // next Assoc in creation order
-  uint8_t last;  // 1 on the final element of the list
+  Ref key;               // Value: a copy of the subscript made at creation
+  Ref value;             // Value: the element's cell
+  Ref owner;             // the array Symbol (set on the field array's elements only)
+  Ref next;              // next Assoc in creation order
+  uint8_t last;          // 1 on the final element of the list
   uint8_t field_number;  // on the field array's first 100 elements: their position
 };
 

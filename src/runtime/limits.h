@@ -8,9 +8,9 @@
 namespace quib {
 
 // ---- data heap ------------------------------------------------------------
-inline constexpr uint32_t kHeapCeiling = 65536;     // the heap never grows past 64 KB
-inline constexpr uint32_t kMaxHeapRequest = 65512;  // no single block may be larger
-inline constexpr uint32_t kDefaultHeapSize = 30720; // -w default
+inline constexpr uint32_t kHeapCeiling = 65536;      // the heap never grows past 64 KB
+inline constexpr uint32_t kMaxHeapRequest = 65512;   // no single block may be larger
+inline constexpr uint32_t kDefaultHeapSize = 30720;  // -w default
 inline constexpr const char* kMsgNoHeap = "AWKALL01E Not enough memory to run program\n";
 inline constexpr const char* kMsgOutOfMemory = "AWKMEM01E Out of memory\n";
 inline constexpr const char* kMsgOutOfMemorySymbol = "AWKMEM01E Out of memory for SYMBOL\n";

@@ -12,11 +12,11 @@ inline Value* one_value = nullptr;          // text "1.000000", number 1
 inline Value* subspec_value = nullptr;      // joins the parts of a[i, j]; text "@"
 inline Value* range_state_value = nullptr;  // shared by every range pattern
 
-inline Symbol* rv_symbol = nullptr;     // "@@RV@@": where built-ins leave their result
+inline Symbol* rv_symbol = nullptr;  // "@@RV@@": where built-ins leave their result
 inline Symbol* fs_symbol = nullptr;
 inline Symbol* rs_symbol = nullptr;
 inline Symbol* fnr_symbol = nullptr;
-inline Symbol* field_array = nullptr;   // "$$$$": $0 .. $99
+inline Symbol* field_array = nullptr;  // "$$$$": $0 .. $99
 
 inline Value* rv_value() { return deref<Value>(rv_symbol->target); }
 

@@ -50,9 +50,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string heap_option = std::string("-w") + heap;
-  std::vector<char*> args = {const_cast<char*>("quib"), heap_option.data(),
-                             const_cast<char*>("-f"), const_cast<char*>("prog.awk"),
-                             const_cast<char*>("data.txt")};
+  std::vector<char*> args = {const_cast<char*>("quib"), heap_option.data(), const_cast<char*>("-f"),
+                             const_cast<char*>("prog.awk"), const_cast<char*>("data.txt")};
   args.push_back(nullptr);
   // A program that loops for ever is the program's doing, not a fault.
   quib::jump_limit = 200000;

@@ -1,4 +1,6 @@
 // The data heap, VALUE conversions, the symbol table and arrays.
+#include "runtime/runtime.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "runtime/array.h"
 #include "runtime/code_records.h"
 #include "runtime/heap.h"
-#include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
 
@@ -118,9 +119,14 @@ TEST_F(Runtime, SetNumberWritesTheSixDecimalText) {
     float x;
     const char* text;
   } cases[] = {
-      {3.0f, "3.000000"},          {-2.25f, "-2.250000"},     {99999999.0f, "100000000.000000"},
-      {0.1f, "0.100000"},       {-0.5f, "-0.500000"},      {0.0f, "0.000000"},
-      {1e10f, "10000000000.000000"}, {-123456.789f, "-123456.789062"},
+      {3.0f, "3.000000"},
+      {-2.25f, "-2.250000"},
+      {99999999.0f, "100000000.000000"},
+      {0.1f, "0.100000"},
+      {-0.5f, "-0.500000"},
+      {0.0f, "0.000000"},
+      {1e10f, "10000000000.000000"},
+      {-123456.789f, "-123456.789062"},
   };
   for (const Case& c : cases) {
     Value* v = set_number(new_value(), c.x);
@@ -244,10 +250,10 @@ TEST_F(RuntimeDeath, ElementOfANonArrayIsATypeMismatch) {
 }
 
 TEST_F(Runtime, ScanFloatAgreesWithStrtofOnNumericTexts) {
-  std::vector<std::string> texts = {"0",       "-0",       "007",        "+.5",      "5.",
-                                    "1.2.3",   "..5",      "1234567",    "12345678", "0.001",
-                                    "-3.25",   "99999999", "0.30000001", "123.4",    "16777217",
-                                    "9.999999", "0.0000000001", "1.00000000001", "-.", "+"};
+  std::vector<std::string> texts = {
+      "0",        "-0",       "007",          "+.5",           "5.",       "1.2.3",      "..5",
+      "1234567",  "12345678", "0.001",        "-3.25",         "99999999", "0.30000001", "123.4",
+      "16777217", "9.999999", "0.0000000001", "1.00000000001", "-.",       "+"};
   uint32_t seed = 7;
   for (int i = 0; i < 200000; ++i) {
     seed = seed * 1103515245u + 12345u;
