@@ -41,6 +41,11 @@ inline size_t heap_text_capacity(Ref block) {
   return *reinterpret_cast<const uint16_t*>(heap_base + block - 4) - 4u;
 }
 
+/// Called when a request finds no free block of its size and no room at the
+/// top, before neighbouring free blocks are merged: a part that keeps blocks
+/// back for reuse gives them up here.
+inline void (*heap_short_hook)() = nullptr;
+
 /// Bytes the heap currently spans (its logical size), and the bytes in use.
 uint32_t heap_size();
 uint32_t heap_bytes_in_use();
