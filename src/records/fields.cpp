@@ -158,7 +158,7 @@ void store_pending_field(int n) {
       char* dest = text_at(spare);
       std::memcpy(dest, text, length);
       dest[length] = '\0';
-      scan_number_from(cell, dest);
+      scan_number(cell);
       return;
     }
     heap_free_text(spare);
