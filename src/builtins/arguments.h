@@ -11,7 +11,7 @@ inline const Value* argument_of(StackEntry e) { return entry_value(e); }
 /// The text of an argument; a missing argument or one without text reads
 /// as the empty text.
 inline const char* argument_text(const Value* v) { return v ? text_of(v) : ""; }
-inline bool argument_looks_numeric(const Value* v) { return looks_numeric(argument_text(v)); }
+inline bool argument_looks_numeric(const Value* v) { return v && value_looks_numeric(v); }
 /// Takes the argument marker that closes a call.
 inline void take_argument_marker() { builtin_pop(); }
 

@@ -76,7 +76,7 @@ void builtin_print() {
     const Value* item = items[--count];
     if (item && has_text(item)) {
       const char* text = text_of(item);
-      if (looks_numeric(text)) {
+      if (value_looks_numeric(item)) {
         write_number(out, item, vars.ofmt);
       } else {
         std::fputs(text, out);

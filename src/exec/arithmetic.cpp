@@ -61,7 +61,7 @@ void exec_arithmetic(Instruction* in) {
   // the operands themselves change, b included.
   if (!has_text(a)) set_number(a, 0);
   if (!has_text(b)) set_number(b, 0);
-  if (!looks_numeric(text_of(a)) || !looks_numeric(text_of(b))) {
+  if (!value_looks_numeric(a) || !value_looks_numeric(b)) {
     assign_value(a, zero_value);
     return;
   }

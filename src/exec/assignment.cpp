@@ -22,6 +22,7 @@ void assign_value(Value* target, const Value* source) {
     return;
   }
   store_text(target, text_of(source));
+  copy_text_kind(target->text, source->text);
   target->number = source->number;
 }
 

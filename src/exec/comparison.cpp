@@ -13,7 +13,7 @@ namespace quib {
 namespace {
 
 bool both_numeric(const Value* a, const Value* b) {
-  return looks_numeric(text_of(a)) && looks_numeric(text_of(b));
+  return value_looks_numeric(a) && value_looks_numeric(b);
 }
 
 // Numbers when both texts look numeric, otherwise the texts byte for byte.

@@ -29,6 +29,18 @@ PendingField pending[kFieldCount];
 uint64_t pending_low = 0;   // fields 1..63
 uint64_t pending_high = 0;  // fields 64..99
 
+// Text blocks kept back from the last record, one per field at most, so that
+// storing a field of similar length costs a copy and no heap request. A
+// spare belongs to no VALUE; the heap takes them all back when it runs short.
+Ref spare_blocks[kFieldCount];
+
+void release_spare_blocks() {
+  for (Ref& block : spare_blocks) {
+    heap_free_text(block);
+    block = 0;
+  }
+}
+
 bool is_pending(int n) {
   return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1;
 }
@@ -88,6 +100,7 @@ Assoc* new_field_element(Value* key) {
 }  // namespace
 
 void init_fields() {
+  heap_short_hook = release_spare_blocks;
   Value* zero_key = new_value();
   store_text(zero_key, "0.000000");
   zero_key->number = 0;
@@ -133,7 +146,24 @@ void store_pending_field(int n) {
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   Value* cell = deref<Value>(field_elements[n]->value);
-  store_text(cell, record_text() + pending[n].start, pending[n].length);
+  const char* text = record_text() + pending[n].start;
+  const size_t length = pending[n].length;
+  if (Ref spare = spare_blocks[n]) {
+    spare_blocks[n] = 0;
+    // The same fit as store_text's in-place rule, so that a short field
+    // does not hold on to a long field's block.
+    const size_t capacity = heap_text_capacity(spare);
+    if (!cell->text && length < capacity && length + 64 >= capacity) {
+      cell->text = spare;
+      char* dest = text_at(spare);
+      std::memcpy(dest, text, length);
+      dest[length] = '\0';
+      scan_number(cell);
+      return;
+    }
+    heap_free_text(spare);
+  }
+  store_text(cell, text, length);
   scan_number(cell);
 }
 
@@ -221,7 +251,14 @@ void clear_fields() {
   int position = 0;
   for (Assoc* a = first_element(field_array);
        a && position < kFieldCount && position <= last_position; a = next_element(a), ++position) {
-    release_text(deref<Value>(a->value));
+    Value* cell = deref<Value>(a->value);
+    if (!cell->text) continue;
+    if (!spare_blocks[position]) {
+      spare_blocks[position] = cell->text;
+      cell->text = 0;
+    } else {
+      release_text(cell);
+    }
   }
 }
 

@@ -145,6 +145,7 @@ Ref allocate(size_t size, uint16_t state) {
   int64_t block = take_free(need, false);
   if (block < 0) block = bump(need);
   if (block < 0) {
+    if (heap_short_hook) heap_short_hook();
     coalesce();
     block = take_free(need, true);
     if (block < 0) block = bump(need);

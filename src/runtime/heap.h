@@ -41,6 +41,18 @@ inline size_t heap_text_capacity(Ref block) {
   return *reinterpret_cast<const uint16_t*>(heap_base + block - 4) - 4u;
 }
 
+/// The high byte of a text block's state word, free for its user: the VALUE
+/// layer keeps there what it has learned about the block's bytes. A new
+/// block's marks are 0; the heap never reads them.
+inline uint16_t& heap_text_marks(Ref block) {
+  return *reinterpret_cast<uint16_t*>(heap_base + block - 2);
+}
+
+/// Called when a request finds no free block of its size and no room at the
+/// top, before neighbouring free blocks are merged: a part that keeps blocks
+/// back for reuse gives them up here.
+inline void (*heap_short_hook)() = nullptr;
+
 /// Bytes the heap currently spans (its logical size), and the bytes in use.
 uint32_t heap_size();
 uint32_t heap_bytes_in_use();

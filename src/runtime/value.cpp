@@ -1,5 +1,6 @@
 #include "runtime/value.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ void store_text(Value* v, const char* text, size_t length) {
     char* dest = text_at(v->text);
     std::memmove(dest, text, length);
     dest[length] = '\0';
+    forget_text_kind(v->text);
     return;
   }
   // A text taken from the VALUE's own block must be saved first: resizing
@@ -45,6 +47,7 @@ void store_text(Value* v, const char* text, size_t length) {
   char* dest = text_at(block);
   std::memcpy(dest, text, length);
   dest[length] = '\0';
+  forget_text_kind(block);
   if (saved != small) std::free(saved);
 }
 
@@ -61,6 +64,9 @@ Value* set_number(Value* v, float x) {
   char buffer[64];
   size_t length = format_number(x, buffer);
   store_text(v, buffer, length);
+  // "%f" of a finite number is digits with a period and maybe a minus
+  // sign; only infinities and NaNs come out as words.
+  mark_text_numeric(v->text, std::isfinite(x));
   v->number = x;
   return v;
 }
@@ -127,7 +133,25 @@ bool scan_float(const char* text, float* out) {
   return true;
 }
 
-void scan_number(Value* v) { scan_number_from(v, text_of(v)); }
+void scan_number(Value* v) {
+  if (!v->text) {
+    scan_number_from(v, "");
+    return;
+  }
+  // As scan_number_from, but the VALUE's own text learns whether it looks
+  // numeric on the way.
+  const char* text = text_at(v->text);
+  float x;
+  const char* end = scan_short_decimal(text, &x);
+  if (end && *end == '\0') {
+    v->number = x;
+    mark_text_numeric(v->text, true);
+    return;
+  }
+  const bool numeric = looks_numeric(text);
+  mark_text_numeric(v->text, numeric);
+  if (numeric && scan_float(text, &x)) v->number = x;
+}
 
 void scan_number_from(Value* v, const char* text) {
   float x;
@@ -150,6 +174,7 @@ Value* copy_value(const Value* v) {
     Ref block = heap_alloc_text(length + 1);
     if (!block) fatal_error(kMsgOutOfMemory);
     std::memcpy(text_at(block), text_at(source->text), length + 1);
+    copy_text_kind(block, source->text);
     copy->text = block;
   } else {
     // A source without text is copied as the empty text.

@@ -3,6 +3,7 @@
 // and the number counts only where the text looks numeric.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "runtime/layout.h"
 
@@ -30,6 +31,39 @@ size_t format_number(float x, char* out);
 
 /// An optional sign, then only digits and periods, with at least one digit.
 bool looks_numeric(const char* text);
+/// What a text block's marks say about its bytes: whether looks_numeric has
+/// been answered for them, and the answer. Every write of new bytes into a
+/// VALUE's text (store_text) forgets the answer.
+constexpr uint16_t kMarkNumericKnown = 0x100;
+constexpr uint16_t kMarkNumeric = 0x200;
+constexpr uint16_t kMarkMask = kMarkNumericKnown | kMarkNumeric;
+
+inline void mark_text_numeric(Ref block, bool numeric) {
+  uint16_t& marks = heap_text_marks(block);
+  marks = static_cast<uint16_t>((marks & ~kMarkMask) | kMarkNumericKnown |
+                                (numeric ? kMarkNumeric : 0));
+}
+inline void forget_text_kind(Ref block) {
+  heap_text_marks(block) = static_cast<uint16_t>(heap_text_marks(block) & ~kMarkMask);
+}
+/// Gives `to` the marks of `from`, for a block that now holds a copy of
+/// from's bytes.
+inline void copy_text_kind(Ref to, Ref from) {
+  heap_text_marks(to) = static_cast<uint16_t>((heap_text_marks(to) & ~kMarkMask) |
+                                              (heap_text_marks(from) & kMarkMask));
+}
+
+/// looks_numeric of the VALUE's text (the empty text when it has none),
+/// answered from the block's marks when the bytes were tested before.
+inline bool value_looks_numeric(const Value* v) {
+  if (!v->text) return false;
+  const uint16_t marks = heap_text_marks(v->text);
+  if (marks & kMarkNumericKnown) return (marks & kMarkNumeric) != 0;
+  const bool numeric = looks_numeric(text_at(v->text));
+  mark_text_numeric(v->text, numeric);
+  return numeric;
+}
+
 /// If the text looks numeric, reads the number from it as "%f" scans into a
 /// float; a scan that fails leaves the number as it was.
 void scan_number(Value* v);
