@@ -33,6 +33,8 @@ def seeds(case):
     if not data:
         data = case.get("stdin", "")
     body = program.encode("latin-1")
+    if len(body) > 0xFFFF:
+        return  # too long for the length field; the fuzzer wants small inputs anyway
     yield len(body).to_bytes(2, "big") + b"\0" + body + data.encode("latin-1")
 
 
