@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "builtins/integer_bits.h"
+#include "runtime/number_text.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -205,6 +206,109 @@ void compile_printf_format(const char* text, CompiledFormat& out) {
   }
 }
 
+namespace {
+
+// The directives most formats hold (%d, %s, %f with a width, a precision,
+// and the flags - and 0) are written here, byte for byte as printf writes
+// them, without a round trip through the C library; any other directive
+// returns false and goes to it.
+struct SimpleDirective {
+  bool left = false;
+  bool zeros = false;
+  int width = 0;
+  int precision = -1;
+  char letter = 0;
+};
+
+bool parse_simple(const char* directive, SimpleDirective* out) {
+  const char* p = directive + 1;
+  for (; *p == '-' || *p == '0'; ++p) (*p == '-' ? out->left : out->zeros) = true;
+  for (int digits = 0; is_digit(*p); ++p) {
+    if (++digits > 3) return false;
+    out->width = out->width * 10 + (*p - '0');
+  }
+  if (*p == '.') {
+    out->precision = 0;
+    for (int digits = 0; is_digit(*++p);) {
+      if (++digits > 1) return false;
+      out->precision = *p - '0';
+    }
+  }
+  out->letter = *p;
+  if (p[1] != '\0') return false;
+  switch (out->letter) {
+    case 'd':
+    case 'i':
+      return out->precision < 0;
+    case 's':
+      return !out->zeros;
+    case 'f':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void write_padded(std::FILE* stream, const SimpleDirective& d, const char* body, size_t length,
+                  bool numeric) {
+  size_t pad = d.width > 0 && static_cast<size_t>(d.width) > length ? d.width - length : 0;
+  char buffer[1100];
+  size_t n = 0;
+  if (d.left) {
+    std::memcpy(buffer, body, length);
+    n = length;
+    std::memset(buffer + n, ' ', pad);
+    n += pad;
+  } else if (d.zeros && numeric) {
+    // Zeros go after the sign.
+    size_t sign = length > 0 && body[0] == '-' ? 1 : 0;
+    std::memcpy(buffer, body, sign);
+    std::memset(buffer + sign, '0', pad);
+    std::memcpy(buffer + sign + pad, body + sign, length - sign);
+    n = length + pad;
+  } else {
+    std::memset(buffer, ' ', pad);
+    std::memcpy(buffer + pad, body, length);
+    n = length + pad;
+  }
+  std::fwrite(buffer, 1, n, stream);
+}
+
+bool write_simple(std::FILE* stream, const char* directive, ArgKind kind, const Value* arg) {
+  SimpleDirective d;
+  if (!parse_simple(directive, &d)) return false;
+  char body[64];
+  switch (kind) {
+    case ArgKind::kSigned: {
+      if (d.letter != 'd' && d.letter != 'i') return false;
+      int value = arg ? static_cast<int>(to_int16(arg->number)) : 0;
+      int n = std::snprintf(body, sizeof body, "%d", value);
+      write_padded(stream, d, body, static_cast<size_t>(n), true);
+      return true;
+    }
+    case ArgKind::kDouble: {
+      if (d.letter != 'f') return false;
+      size_t n = format_fixed(arg ? arg->number : 0.0f, d.precision < 0 ? 6 : d.precision, body);
+      if (n == 0) return false;  // infinities and NaNs
+      write_padded(stream, d, body, n, true);
+      return true;
+    }
+    case ArgKind::kString: {
+      if (d.letter != 's') return false;
+      const char* text = arg ? text_of(arg) : "";
+      size_t length = std::strlen(text);
+      if (d.precision >= 0 && static_cast<size_t>(d.precision) < length) length = d.precision;
+      if (length > 1000) return false;
+      write_padded(stream, d, text, length, false);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* const* args,
                   int count) {
   const char* pool = format.pool.data();
@@ -217,6 +321,7 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
     const Value* arg =
         segment.argument >= 0 && segment.argument < count ? args[segment.argument] : nullptr;
     const char* directive = pool + segment.offset;
+    if (write_simple(stream, directive, segment.kind, arg)) continue;
     switch (segment.kind) {
       case ArgKind::kSigned:
         std::fprintf(stream, directive, arg ? static_cast<int>(to_int16(arg->number)) : 0);

@@ -73,6 +73,13 @@ size_t format_fixed6(float x, char* out) {
     int n = std::snprintf(out, 64, "%f", static_cast<double>(x));
     return n < 0 ? 0 : static_cast<size_t>(n);
   }
+  return format_fixed(x, 6, out);
+}
+
+size_t format_fixed(float x, int precision, char* out) {
+  static constexpr uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
+  if (!std::isfinite(x) || precision < 0 || precision > 9) return 0;
   uint32_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   size_t length = 0;
@@ -82,16 +89,17 @@ size_t format_fixed6(float x, char* out) {
   // x = mantissa * 2^exponent exactly.
   const uint64_t mantissa = biased ? (fraction | 0x800000) : fraction;
   const int exponent = biased ? static_cast<int>(biased) - 150 : -149;
+  const uint64_t unit = kPowersOfTen[precision];
 
   unsigned __int128 integer;
-  uint32_t decimals;
+  uint64_t decimals;
   if (exponent >= 0) {
     integer = static_cast<unsigned __int128>(mantissa) << exponent;  // below 2^128
     decimals = 0;
   } else {
-    // The value times 10^6, rounded to the nearest integer, ties to even, as
-    // printf rounds the exact binary value.
-    const uint64_t product = mantissa * 1000000;  // below 2^44
+    // The value times 10^precision, rounded to the nearest integer, ties to
+    // even, as printf rounds the exact binary value.
+    const uint64_t product = mantissa * unit;  // below 2^54
     const int shift = -exponent;
     uint64_t scaled = 0;  // past 2^63 the value is less than half a unit
     if (shift < 64) {
@@ -100,16 +108,18 @@ size_t format_fixed6(float x, char* out) {
       uint64_t half = uint64_t{1} << (shift - 1);
       if (remainder > half || (remainder == half && (scaled & 1))) ++scaled;
     }
-    integer = scaled / 1000000;
-    decimals = static_cast<uint32_t>(scaled % 1000000);
+    integer = scaled / unit;
+    decimals = scaled % unit;
   }
   length += write_integer(integer, out + length);
-  out[length++] = '.';
-  for (int i = 5; i >= 0; --i) {
-    out[length + i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
+  if (precision > 0) {
+    out[length++] = '.';
+    for (int i = precision - 1; i >= 0; --i) {
+      out[length + i] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    length += precision;
   }
-  length += 6;
   out[length] = '\0';
   return length;
 }

@@ -7,5 +7,8 @@ namespace quib {
 
 /// Writes the text into `out` (at least 64 bytes) and returns its length.
 size_t format_fixed6(float x, char* out);
+/// printf("%.<precision>f") of x widened to double, for a finite x and a
+/// precision of 0 to 9; 0 (nothing written) otherwise.
+size_t format_fixed(float x, int precision, char* out);
 
 }  // namespace quib
