@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/limits.h"
+
 namespace quib {
 
 struct CommandLine {
   std::string separator = " \t";   // -F
-  uint32_t heap_size = 30720;      // -w, as an unsigned byte count
+  uint32_t heap_size = kDefaultHeapSize;  // -w, as an unsigned byte count
   std::vector<std::string> files;  // data files; "CON" is standard input
 };
 

@@ -192,6 +192,5 @@ int next_record() {
 }
 
 const char* record_text() { return record; }
-size_t record_length() { return length; }
 
 }  // namespace quib

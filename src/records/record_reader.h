@@ -26,6 +26,5 @@ int next_record();
 /// The record buffer: the text of the record read last, 0-terminated.
 const char* record_text();
 /// The length of that text.
-size_t record_length();
 
 }  // namespace quib

@@ -19,7 +19,6 @@ inline constexpr const char* kMsgOutOfMemoryAssoc = "AWKMEM01E Out of memory for
 inline constexpr const char* kMsgOutOfMemoryLabel = "AWKMEM01E Out of memory for LABEL\n";
 inline constexpr const char* kMsgOutOfMemoryInstruction =
     "AWKMEM01E Out of memory for INSTRUCTION\n";
-inline constexpr const char* kMsgNullString = "AWKRUN copy to null string %s";
 inline constexpr const char* kMsgCannotFreeSegment = "Error cannot free segment\n";
 
 // ---- command line -----------------------------------------------------------
