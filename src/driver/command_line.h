@@ -9,9 +9,9 @@
 namespace quib {
 
 struct CommandLine {
-  std::string separator = " \t";   // -F
+  std::string separator = " \t";          // -F
   uint32_t heap_size = kDefaultHeapSize;  // -w, as an unsigned byte count
-  std::vector<std::string> files;  // data files; "CON" is standard input
+  std::vector<std::string> files;         // data files; "CON" is standard input
 };
 
 /// The parsed command line, filled by parse_command_line.

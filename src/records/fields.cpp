@@ -41,9 +41,7 @@ void release_spare_blocks() {
   }
 }
 
-bool is_pending(int n) {
-  return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1;
-}
+bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
 void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} << (n & 63); }
 void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{1} << (n & 63)); }
 
@@ -180,7 +178,7 @@ Assoc* field_element_for(const Value* subscript) {
   if (n != x || !field_elements[n]) return nullptr;
   Assoc* element = field_elements[n];
   return std::strcmp(text_of(deref<Value>(element->key)), text_of(subscript)) == 0 ? element
-                                                                                 : nullptr;
+                                                                                   : nullptr;
 }
 
 void split_record() {

@@ -88,7 +88,6 @@ int first_literal(const char* p) {
   return -1;
 }
 
-
 int class_contains(char ch, const char* bracket) {
   Byte c = static_cast<Byte>(ch);
   bool negated = false;

@@ -3,7 +3,6 @@
 #include "regex/substitute.h"
 
 #include <cstring>
-
 #include <string>
 
 #include "exec/eval_stack.h"

@@ -7,8 +7,8 @@
 
 #include "driver/exit.h"
 #include "records/fields.h"
-#include "runtime/runtime.h"
 #include "runtime/limits.h"
+#include "runtime/runtime.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -84,7 +84,8 @@ Value* array_element(Symbol* array, const Value* subscript) {
   auto indexed = indexes.find(ref_of(array));
   if (indexed != indexes.end()) {
     auto found = indexed->second.by_key.find(wanted);
-    if (found != indexed->second.by_key.end()) return deref<Value>(deref<Assoc>(found->second)->value);
+    if (found != indexed->second.by_key.end())
+      return deref<Value>(deref<Assoc>(found->second)->value);
     final_element = deref<Assoc>(indexed->second.final_element);
   } else {
     int walked = 0;

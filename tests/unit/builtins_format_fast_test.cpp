@@ -39,8 +39,8 @@ std::string reference(const char* directive, T arg) {
 TEST(FastDirectives, NumbersAndTextsMatchTheCLibrary) {
   init_runtime(30720);
   const char* integer_directives[] = {"%d", "%5d", "%-5d", "%05d", "%-05d", "%0d", "%i", "%12d"};
-  const char* float_directives[] = {"%f",     "%.0f",   "%.2f",    "%8.2f",  "%-8.2f",
-                                    "%08.2f", "%010.9f", "%.9f",   "%20.1f", "%-0f"};
+  const char* float_directives[] = {"%f",     "%.0f",    "%.2f", "%8.2f",  "%-8.2f",
+                                    "%08.2f", "%010.9f", "%.9f", "%20.1f", "%-0f"};
   const char* text_directives[] = {"%s", "%5s", "%-5s", "%.2s", "%8.3s", "%-8.3s", "%.0s"};
   Value* v = new_value();
   uint32_t seed = 99;
