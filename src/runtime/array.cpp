@@ -84,8 +84,11 @@ Value* array_element(Symbol* array, const Value* subscript) {
   auto indexed = indexes.find(ref_of(array));
   if (indexed != indexes.end()) {
     auto found = indexed->second.by_key.find(wanted);
-    if (found != indexed->second.by_key.end())
-      return deref<Value>(deref<Assoc>(found->second)->value);
+    if (found != indexed->second.by_key.end()) {
+      Assoc* a = deref<Assoc>(found->second);
+      if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
+      return deref<Value>(a->value);
+    }
     final_element = deref<Assoc>(indexed->second.final_element);
   } else {
     int walked = 0;
@@ -96,7 +99,7 @@ Value* array_element(Symbol* array, const Value* subscript) {
       }
       final_element = a;
     }
-    if (walked >= kIndexedFrom && array != field_array) {
+    if (walked >= kIndexedFrom) {
       build_index(array);
       indexed = indexes.find(ref_of(array));
     }
