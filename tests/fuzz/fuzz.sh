@@ -56,9 +56,11 @@ case "$target" in
     clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -I"$build" \
       tests/fuzz/regex_fuzzer.cpp "$build/libquibcore.a" -o "$build/regex_fuzzer"
     mkdir -p "$build/findings" tests/fuzz/corpus/regex
-    ASAN_OPTIONS=detect_leaks=0 "$build/regex_fuzzer" -max_total_time="$seconds" \
-      -jobs="$workers" -workers="$workers" -timeout=2 -artifact_prefix="$build/findings/" "$build/findings" tests/fuzz/corpus/regex \
-      2>&1 | tail -5
+    # libFuzzer writes its job logs to the current directory: the build's.
+    (cd "$build" && ASAN_OPTIONS=detect_leaks=0 ./regex_fuzzer -max_total_time="$seconds" \
+      -jobs="$workers" -workers="$workers" -timeout=2 -artifact_prefix=findings/ \
+      findings ../tests/fuzz/corpus/regex 2>&1 | tail -5)
+    cat "$build"/fuzz-*.log 2>/dev/null | grep -E "^Done" || true
     for f in "$build/findings"/crash-* "$build/findings"/timeout-*; do
       [ -e "$f" ] && cp "$f" tests/fuzz/crashes/regex-"$(basename "$f")"
     done
