@@ -29,6 +29,13 @@ std::unordered_map<Ref, ArrayIndex> indexes;  // by array SYMBOL
 
 std::string_view key_text(const Assoc* a) { return text_of(deref<Value>(a->key)); }
 
+// The cell of a found element. A field's text may still wait in the record
+// buffer: it is stored the moment the program reaches the field.
+Value* cell_of(const Symbol* array, const Assoc* a) {
+  if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
+  return deref<Value>(a->value);
+}
+
 void build_index(Symbol* array) {
   ArrayIndex& index = indexes[ref_of(array)];
   index.by_key.clear();
@@ -74,29 +81,19 @@ Assoc* new_assoc() {
 Value* array_element(Symbol* array, const Value* subscript) {
   if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
   if (array == field_array) {
-    if (Assoc* field = field_element_for(subscript)) {
-      if (field_texts_pending) store_pending_field(field->field_number);
-      return deref<Value>(field->value);
-    }
+    if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
   }
   const char* wanted = text_of(subscript);
   Assoc* final_element = nullptr;
   auto indexed = indexes.find(ref_of(array));
   if (indexed != indexes.end()) {
     auto found = indexed->second.by_key.find(wanted);
-    if (found != indexed->second.by_key.end()) {
-      Assoc* a = deref<Assoc>(found->second);
-      if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
-      return deref<Value>(a->value);
-    }
+    if (found != indexed->second.by_key.end()) return cell_of(array, deref<Assoc>(found->second));
     final_element = deref<Assoc>(indexed->second.final_element);
   } else {
     int walked = 0;
     for (Assoc* a = first_element(array); a; a = next_element(a), ++walked) {
-      if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) {
-        if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
-        return deref<Value>(a->value);
-      }
+      if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) return cell_of(array, a);
       final_element = a;
     }
     if (walked >= kIndexedFrom) {
