@@ -1,10 +1,12 @@
 #include "records/fields.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "driver/exit.h"
+#include "records/byte_set.h"
 #include "records/counter_text.h"
 #include "records/record_reader.h"
 #include "runtime/array.h"
@@ -18,6 +20,7 @@ namespace {
 
 Value* record_cell = nullptr;  // element 0's VALUE, reached on every record
 Assoc* field_elements[kFieldCount];
+Value* field_cells[kFieldCount];  // each element's VALUE
 
 // Where each field of the current record lies in the record buffer, for the
 // fields whose texts have not been stored yet.
@@ -46,28 +49,21 @@ void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} <
 void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{1} << (n & 63)); }
 
 // Which bytes separate fields, derived from FS's text. FS may change between
-// records, so the table is checked once per split and rebuilt on a change.
+// records, so the set is checked once per split and rebuilt on a change.
 struct FieldSeparators {
   bool valid = false;
   std::string fs;
-  unsigned char rs0 = 0;
-  bool separates[256];
-  bool ends_field[256];  // a separator, the first character of RS, or NUL
+  ByteSet separates;
 };
 FieldSeparators separators;
 
 const FieldSeparators& current_separators() {
   const char* fs = text_of(symbol_value(fs_symbol));
-  const auto rs0 = static_cast<unsigned char>(text_of(symbol_value(rs_symbol))[0]);
-  if (!separators.valid || separators.rs0 != rs0 || separators.fs != fs) {
+  if (!separators.valid || !same_text(separators.fs, fs)) {
     separators.valid = true;
     separators.fs = fs;
-    separators.rs0 = rs0;
-    std::memset(separators.separates, 0, sizeof separators.separates);
-    for (const char* p = fs; *p; ++p) separators.separates[static_cast<unsigned char>(*p)] = true;
-    std::memcpy(separators.ends_field, separators.separates, sizeof separators.ends_field);
-    separators.ends_field[0] = true;
-    separators.ends_field[rs0] = true;
+    separators.separates.clear();
+    for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
   }
   return separators;
 }
@@ -106,12 +102,14 @@ void init_fields() {
   field_array->target = ref_of(element);
   record_cell = deref<Value>(element->value);
   field_elements[0] = element;
+  field_cells[0] = record_cell;
   for (int n = 1; n < kFieldCount; ++n) {
     Value* key = new_value();
     set_number(key, static_cast<float>(n));
     Assoc* next = new_field_element(key);
     next->field_number = static_cast<uint8_t>(n);
     field_elements[n] = next;
+    field_cells[n] = deref<Value>(next->value);
     element->next = ref_of(next);
     element = next;
   }
@@ -128,7 +126,7 @@ void scan_pending_number(int n) {
   if (!(first >= '0' && first <= '9') && first != '.' && first != '+' && first != '-') return;
   const char saved = text[pending[n].length];
   text[pending[n].length] = '\0';
-  scan_number_from(deref<Value>(field_elements[n]->value), text);
+  scan_number_from(field_cells[n], text);
   text[pending[n].length] = saved;
 }
 }  // namespace
@@ -143,7 +141,7 @@ void store_pending_field(int n) {
   if (n < 0 || n >= kFieldCount || !is_pending(n)) return;
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
-  Value* cell = deref<Value>(field_elements[n]->value);
+  Value* cell = field_cells[n];
   const char* text = record_text() + pending[n].start;
   const size_t length = pending[n].length;
   if (Ref spare = spare_blocks[n]) {
@@ -181,39 +179,75 @@ Assoc* field_element_for(const Value* subscript) {
                                                                                    : nullptr;
 }
 
+namespace {
+// Bit i says whether byte base + i of the record separates fields; every
+// position at or past the record's end counts as one, so a field ends there
+// and no field starts there. A record holds no NUL and no character of RS
+// (the reader ends it at those), so its length is where splitting stops.
+uint64_t separator_window(const unsigned char* record, size_t length, size_t base,
+                          const ByteSet& separates) {
+  uint64_t m = separates.mask64(record + base);
+  if (base + 64 > length) m |= ~uint64_t{0} << (length - base);
+  return m;
+}
+
+// The record's end as a field boundary: past it, no field begins.
+constexpr size_t kNoField = SIZE_MAX;
+}  // namespace
+
 void split_record() {
-  const FieldSeparators& sep = current_separators();
-  const bool* separates = sep.separates;
-  const bool* ends_field = sep.ends_field;
-  const unsigned char rs0 = sep.rs0;
+  const ByteSet& separates = current_separators().separates;
   const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
-  const unsigned char* p = record;
+  const size_t length = record_length();
   int counter = 1;
   uint64_t found = 0;  // pending bits of fields 1..63; the rest are set one by one
-  if (*p) {
+  size_t base = 0;     // the window of 64 bytes that `bits` describes
+  uint64_t bits = length ? separator_window(record, length, 0, separates) : 0;
+  size_t pos = length ? 0 : kNoField;
+  while (pos != kNoField) {
+    // The field begins at the next byte that does not separate.
     for (;;) {
-      while (separates[*p]) ++p;
-      if (*p == '\0' || *p == rs0) break;
-      const unsigned char* start = p;
-      while (!ends_field[*p]) ++p;
-      if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-      // The list was built in field order: its element for this field must
-      // carry the field's number in its key.
-      const Assoc* element = field_elements[counter];
-      const float key = deref<Value>(element->key)->number;
-      if (!(key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1))) {
-        report_field_mismatch(counter, element, reinterpret_cast<const char*>(start),
-                              static_cast<size_t>(p - start));
+      if (uint64_t free = ~bits & (~uint64_t{0} << (pos - base))) {
+        pos = base + static_cast<size_t>(__builtin_ctzll(free));
+        break;
       }
-      pending[counter] = {static_cast<uint16_t>(start - record), static_cast<uint16_t>(p - start)};
-      if (counter < 64) {
-        found |= uint64_t{1} << counter;
-      } else {
-        set_pending(counter);
+      base += 64;
+      if (base >= length) {
+        pos = kNoField;
+        break;
       }
-      ++counter;
-      if (*p == '\0' || *p == rs0) break;
+      bits = separator_window(record, length, base, separates);
+      pos = base;
     }
+    if (pos == kNoField) break;
+    const size_t start = pos;
+    // It ends at the next separator, or at the record's end.
+    for (;;) {
+      if (uint64_t stop = bits & (~uint64_t{0} << (pos - base))) {
+        pos = base + static_cast<size_t>(__builtin_ctzll(stop));
+        break;
+      }
+      base += 64;
+      bits = separator_window(record, length, base, separates);
+      pos = base;
+    }
+    if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
+    // The list was built in field order: its element for this field must
+    // carry the field's number in its key.
+    const Assoc* element = field_elements[counter];
+    const float key = deref<Value>(element->key)->number;
+    if (!(key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1))) {
+      report_field_mismatch(counter, element, reinterpret_cast<const char*>(record + start),
+                            pos - start);
+    }
+    pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(pos - start)};
+    if (counter < 64) {
+      found |= uint64_t{1} << counter;
+    } else {
+      set_pending(counter);
+    }
+    ++counter;
+    if (pos >= length) break;
   }
   if (found) {
     pending_low |= found;
@@ -229,15 +263,24 @@ void clear_fields() {
   // any number (negative, huge, not a number) is safe. Elements a program
   // appended after the 100 fields are ordinary array elements and stay.
   const double last_position = std::trunc(static_cast<double>(symbol_value(nf())->number));
-  // Fields above NF keep their texts for the next record: store them
-  // before the record buffer is reused. A field the program never reached
-  // still leaves its number in its element, as a stored text would have.
+  // The texts of positions 0..released_to go; fields from kept_from up keep
+  // theirs for the next record. Only a NaN leaves a field in neither group.
+  int released_to = -1;
+  if (last_position >= kFieldCount - 1) {
+    released_to = kFieldCount - 1;
+  } else if (last_position >= 0) {
+    released_to = static_cast<int>(last_position);
+  }
+  const int kept_from = std::isnan(last_position) ? kFieldCount : released_to + 1;
+  // Fields above NF keep their texts: store them before the record buffer
+  // is reused. A field the program never reached still leaves its number in
+  // its element, as a stored text would have.
   for (int half = 0; half < 2; ++half) {
     uint64_t bits = half ? pending_high : pending_low;
     while (bits) {
       const int n = half * 64 + __builtin_ctzll(bits);
       bits &= bits - 1;
-      if (n > last_position) {
+      if (n >= kept_from) {
         store_pending_field(n);
       } else {
         scan_pending_number(n);
@@ -246,10 +289,8 @@ void clear_fields() {
   }
   pending_low = pending_high = 0;
   field_texts_pending = false;
-  int position = 0;
-  for (Assoc* a = first_element(field_array);
-       a && position < kFieldCount && position <= last_position; a = next_element(a), ++position) {
-    Value* cell = deref<Value>(a->value);
+  for (int position = 0; position <= released_to; ++position) {
+    Value* cell = field_cells[position];
     if (!cell->text) continue;
     if (!spare_blocks[position]) {
       spare_blocks[position] = cell->text;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/exit.h"
+#include "records/byte_set.h"
 #include "records/counter_text.h"
 #include "records/fields.h"
 #include "runtime/limits.h"
@@ -31,7 +32,9 @@ struct Input {
 };
 Input input;
 
-char record[kMaxBuffer];
+// The splitter reads the record 64 bytes at a time, so the buffer has room
+// for a last read that starts just before the terminator.
+char record[kMaxBuffer + kRecordPadding];
 size_t length = 0;
 
 // Wider than 16 bits so that long inputs count correctly.
@@ -48,7 +51,7 @@ struct RecordSeparators {
   std::string rs;
   bool paragraph = false;
   bool ends[256];
-  bool stops[256];
+  ByteSet stops;
 };
 RecordSeparators separators;
 
@@ -56,16 +59,19 @@ RecordSeparators separators;
 // the tables are rebuilt only when its text has changed.
 const RecordSeparators& current_separators() {
   const char* rs = text_of(symbol_value(rs_symbol));
-  if (separators.valid && separators.rs == rs) return separators;
+  if (separators.valid && same_text(separators.rs, rs)) return separators;
   separators.valid = true;
   separators.rs = rs;
   separators.paragraph = rs[0] == '\0';
   std::memset(separators.ends, 0, sizeof separators.ends);
   for (const char* p = rs; *p; ++p) separators.ends[static_cast<unsigned char>(*p)] = true;
   separators.ends[0] = true;
-  std::memcpy(separators.stops, separators.ends, sizeof separators.stops);
-  separators.stops[static_cast<unsigned char>('\r')] = true;
-  if (separators.paragraph) separators.stops[static_cast<unsigned char>('\n')] = true;
+  separators.stops.clear();
+  for (int c = 0; c < 256; ++c) {
+    if (separators.ends[c]) separators.stops.add(static_cast<unsigned char>(c));
+  }
+  separators.stops.add('\r');
+  if (separators.paragraph) separators.stops.add('\n');
   return separators;
 }
 
@@ -143,8 +149,7 @@ int read_record() {
     }
     const unsigned char* from = input.block + input.pos;
     const unsigned char* end = input.block + input.len;
-    const unsigned char* p = from;
-    while (p < end && !sep.stops[*p]) ++p;
+    const unsigned char* p = sep.stops.find_first(from, end);
     size_t span = static_cast<size_t>(p - from);
     if (span) {
       if (n + span >= kMaxBuffer) fatal_error(kMsgRecordOverflow);
@@ -192,5 +197,6 @@ int next_record() {
 }
 
 const char* record_text() { return record; }
+size_t record_length() { return length; }
 
 }  // namespace quib

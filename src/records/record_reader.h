@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/layout.h"
 
@@ -26,5 +27,17 @@ int next_record();
 /// The record buffer: the text of the record read last, 0-terminated.
 const char* record_text();
 /// The length of that text.
+size_t record_length();
+/// The record buffer has this many readable bytes past its last character.
+inline constexpr size_t kRecordPadding = 64;
+
+/// Whether `kept`, a copy of a separator variable's text taken when its
+/// tables were built, still equals the variable's text `now`. Checked once
+/// per record, so it avoids the library's length-then-compare.
+inline bool same_text(const std::string& kept, const char* now) {
+  const char* k = kept.c_str();
+  while (*k && *k == *now) ++k, ++now;
+  return *k == *now;
+}
 
 }  // namespace quib

@@ -1,0 +1,92 @@
+// A set of byte values, searched many bytes at a time. Records and fields
+// are found by the few bytes that end them (RS's characters, FS's), so the
+// readers compare 16 bytes per step against each member where the set is
+// small, and fall back to one table lookup per byte where it is not.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quib {
+
+class ByteSet {
+ public:
+  ByteSet() { clear(); }
+
+  void clear() {
+    std::memset(table_, 0, sizeof table_);
+    count_ = 0;
+  }
+  void add(unsigned char c) {
+    if (table_[c]) return;
+    table_[c] = true;
+    if (count_ < kWideMembers) members_[count_] = c;
+    ++count_;
+  }
+  bool contains(unsigned char c) const { return table_[c]; }
+
+  /// The first byte in [p, end) that is in the set, or end.
+  const unsigned char* find_first(const unsigned char* p, const unsigned char* end) const {
+#if defined(__SSE2__)
+    if (wide()) {
+      Splats s = splats();
+      for (; end - p >= 16; p += 16) {
+        if (uint32_t m = mask16(p, s)) return p + __builtin_ctz(m);
+      }
+    }
+#endif
+    while (p < end && !table_[*p]) ++p;
+    return p;
+  }
+
+  /// Bit i is set when p[i] is in the set, for the 64 bytes from p (all
+  /// of which must be readable).
+  uint64_t mask64(const unsigned char* p) const {
+#if defined(__SSE2__)
+    if (wide()) {
+      Splats s = splats();
+      return uint64_t{mask16(p, s)} | uint64_t{mask16(p + 16, s)} << 16 |
+             uint64_t{mask16(p + 32, s)} << 32 | uint64_t{mask16(p + 48, s)} << 48;
+    }
+#endif
+    uint64_t m = 0;
+    for (int i = 0; i < 64; ++i) m |= uint64_t{table_[p[i]]} << i;
+    return m;
+  }
+
+ private:
+  static constexpr int kWideMembers = 4;
+  bool wide() const { return count_ >= 1 && count_ <= kWideMembers; }
+
+#if defined(__SSE2__)
+  // Each member repeated across a vector; a set of fewer than four members
+  // repeats its first, which changes no comparison's result.
+  struct Splats {
+    __m128i m[kWideMembers];
+  };
+  Splats splats() const {
+    Splats s;
+    for (int i = 0; i < kWideMembers; ++i) {
+      const unsigned char c = members_[i < count_ ? i : 0];
+      s.m[i] = _mm_set1_epi8(static_cast<char>(c));
+    }
+    return s;
+  }
+  static uint32_t mask16(const unsigned char* p, const Splats& s) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(v, s.m[0]), _mm_cmpeq_epi8(v, s.m[1]));
+    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, s.m[2]), _mm_cmpeq_epi8(v, s.m[3]));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(a, b)));
+  }
+#endif
+
+  bool table_[256];
+  int count_ = 0;
+  unsigned char members_[kWideMembers] = {};
+};
+
+}  // namespace quib
