@@ -7,6 +7,7 @@
 #include "driver/exit.h"
 #include "exec/executor.h"
 #include "parser/emit.h"
+#include "records/field_use.h"
 #include "records/fields.h"
 #include "records/record_reader.h"
 #include "regex/regex.h"
@@ -51,6 +52,8 @@ void run_program() {
   ors_symbol = lookup_symbol("ORS");
 
   init_fields();
+  const Instruction* lists[] = {begin_head, main_head, end_head};
+  find_observed_fields(lists, 3);
 
   blank_line_pattern = new_value();
   if (const char* compiled = compile_regex("^$")) store_text(blank_line_pattern, compiled);

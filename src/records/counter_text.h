@@ -3,6 +3,7 @@
 // stepped instead of formatted anew; the VALUE's text is written only when
 // it differs.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -14,7 +15,8 @@ class CounterText {
  public:
   /// Gives `v` the number x and its "%f" text, exactly as set_number does.
   void set(Value* v, float x) {
-    if (!valid_ || x != number_) {
+    const bool same_number = valid_ && x == number_;
+    if (!same_number) {
       if (valid_ && x == number_ + 1 && x < 1e7f && number_ >= 0) {
         step();
       } else {
@@ -23,8 +25,20 @@ class CounterText {
       number_ = x;
       valid_ = true;
     }
-    if (!v->text || std::strcmp(text_at(v->text), text_) != 0) store_text(v, text_, length_);
     v->number = x;
+    // While the mark stands, the block holds the text written last: only
+    // a changed number needs its bytes written, and no comparison.
+    if (v->text && v->text == block_ && (heap_text_marks(block_) & kMarkCounterText)) {
+      if (same_number) return;
+      if (length_ < heap_text_capacity(block_)) {
+        std::memcpy(text_at(block_), text_, length_ + 1);
+        return;
+      }
+    }
+    if (!v->text || std::strcmp(text_at(v->text), text_) != 0) store_text(v, text_, length_);
+    mark_text_numeric(v->text, std::isfinite(x));
+    heap_text_marks(v->text) = static_cast<uint16_t>(heap_text_marks(v->text) | kMarkCounterText);
+    block_ = v->text;
   }
 
  private:
@@ -43,6 +57,7 @@ class CounterText {
   }
 
   bool valid_ = false;
+  Ref block_ = 0;  // the text block written last
   float number_ = 0;
   char text_[64];
   size_t length_ = 0;

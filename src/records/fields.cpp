@@ -31,6 +31,9 @@ struct PendingField {
 PendingField pending[kFieldCount];
 uint64_t pending_low = 0;   // fields 1..63
 uint64_t pending_high = 0;  // fields 64..99
+// Fields whose numbers the program can observe (see field_use.h).
+uint64_t observed_low = ~uint64_t{0};
+uint64_t observed_high = ~uint64_t{0};
 
 // Text blocks kept back from the last record, one per field at most, so that
 // storing a field of similar length costs a copy and no heap request. A
@@ -130,6 +133,11 @@ void scan_pending_number(int n) {
   text[pending[n].length] = saved;
 }
 }  // namespace
+
+void set_observed_field_numbers(uint64_t low, uint64_t high) {
+  observed_low = low;
+  observed_high = high;
+}
 
 void record_text_pending(size_t length) {
   pending[0] = {0, static_cast<uint16_t>(length)};
@@ -282,7 +290,7 @@ void clear_fields() {
       bits &= bits - 1;
       if (n >= kept_from) {
         store_pending_field(n);
-      } else {
+      } else if ((half ? observed_high : observed_low) >> (n & 63) & 1) {
         scan_pending_number(n);
       }
     }

@@ -2,6 +2,8 @@
 // split into it eagerly and its texts released after each record.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/layout.h"
 
 namespace quib {
@@ -28,6 +30,9 @@ void record_text_pending(size_t length);
 void store_pending_field(int n);
 /// Stores every pending field text (before the record buffer changes).
 void store_pending_fields();
+/// Which fields' numbers are read from a record the program did not look
+/// at (bit n for field n; all of them until told otherwise).
+void set_observed_field_numbers(uint64_t low, uint64_t high);
 /// The element of field n (0..99) when `subscript` names it, else null.
 Assoc* field_element_for(const Value* subscript);
 /// The VALUE of element 0 ($0), its text stored if it was still pending.
