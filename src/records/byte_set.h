@@ -26,6 +26,13 @@ class ByteSet {
     table_[c] = true;
     if (count_ < kWideMembers) members_[count_] = c;
     ++count_;
+#if defined(__SSE2__)
+    // Each member repeated across a vector; a set of fewer than four
+    // members repeats its first, which changes no comparison's result.
+    for (int i = 0; i < kWideMembers; ++i) {
+      splats_[i] = _mm_set1_epi8(static_cast<char>(members_[i < count_ ? i : 0]));
+    }
+#endif
   }
   bool contains(unsigned char c) const { return table_[c]; }
 
@@ -33,9 +40,8 @@ class ByteSet {
   const unsigned char* find_first(const unsigned char* p, const unsigned char* end) const {
 #if defined(__SSE2__)
     if (wide()) {
-      Splats s = splats();
       for (; end - p >= 16; p += 16) {
-        if (uint32_t m = mask16(p, s)) return p + __builtin_ctz(m);
+        if (uint32_t m = mask16(p)) return p + __builtin_ctz(m);
       }
     }
 #endif
@@ -48,9 +54,8 @@ class ByteSet {
   uint64_t mask64(const unsigned char* p) const {
 #if defined(__SSE2__)
     if (wide()) {
-      Splats s = splats();
-      return uint64_t{mask16(p, s)} | uint64_t{mask16(p + 16, s)} << 16 |
-             uint64_t{mask16(p + 32, s)} << 32 | uint64_t{mask16(p + 48, s)} << 48;
+      return uint64_t{mask16(p)} | uint64_t{mask16(p + 16)} << 16 | uint64_t{mask16(p + 32)} << 32 |
+             uint64_t{mask16(p + 48)} << 48;
     }
 #endif
     uint64_t m = 0;
@@ -63,25 +68,13 @@ class ByteSet {
   bool wide() const { return count_ >= 1 && count_ <= kWideMembers; }
 
 #if defined(__SSE2__)
-  // Each member repeated across a vector; a set of fewer than four members
-  // repeats its first, which changes no comparison's result.
-  struct Splats {
-    __m128i m[kWideMembers];
-  };
-  Splats splats() const {
-    Splats s;
-    for (int i = 0; i < kWideMembers; ++i) {
-      const unsigned char c = members_[i < count_ ? i : 0];
-      s.m[i] = _mm_set1_epi8(static_cast<char>(c));
-    }
-    return s;
-  }
-  static uint32_t mask16(const unsigned char* p, const Splats& s) {
+  uint32_t mask16(const unsigned char* p) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(v, s.m[0]), _mm_cmpeq_epi8(v, s.m[1]));
-    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, s.m[2]), _mm_cmpeq_epi8(v, s.m[3]));
+    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(v, splats_[0]), _mm_cmpeq_epi8(v, splats_[1]));
+    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, splats_[2]), _mm_cmpeq_epi8(v, splats_[3]));
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(a, b)));
   }
+  __m128i splats_[kWideMembers];
 #endif
 
   bool table_[256];

@@ -20,7 +20,8 @@ namespace {
 
 Value* record_cell = nullptr;  // element 0's VALUE, reached on every record
 Assoc* field_elements[kFieldCount];
-Value* field_cells[kFieldCount];  // each element's VALUE
+Value* field_cells[kFieldCount];              // each element's VALUE
+const float* field_key_numbers[kFieldCount];  // the number of each element's key
 
 // Where each field of the current record lies in the record buffer, for the
 // fields whose texts have not been stored yet.
@@ -86,14 +87,18 @@ Assoc* new_field_element(Value* key) {
 
 // The list is built in field order; a field whose element carries another
 // number means the list was disturbed, and the run cannot go on safely.
-[[noreturn]] void report_field_mismatch(int counter, const Assoc* element, const char* field,
-                                        size_t field_length) {
-  float key_number = element ? deref<Value>(element->key)->number : -1.0f;
-  std::string field_text(field, field_length);
-  fatal_errorf(kMsgFieldMismatch, static_cast<double>(counter), static_cast<double>(key_number),
-               record_text(), field_text.c_str());
+[[noreturn]] void report_field_mismatch(int counter) {
+  const std::string field_text(record_text() + pending[counter].start, pending[counter].length);
+  fatal_errorf(kMsgFieldMismatch, static_cast<double>(counter),
+               static_cast<double>(*field_key_numbers[counter]), record_text(), field_text.c_str());
 }
 
+// Whether field `counter`'s element carries that number in its key,
+// truncated (a NaN or a number out of range never does).
+bool key_fits(int counter) {
+  const float key = *field_key_numbers[counter];
+  return key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1);
+}
 }  // namespace
 
 void init_fields() {
@@ -106,6 +111,7 @@ void init_fields() {
   record_cell = deref<Value>(element->value);
   field_elements[0] = element;
   field_cells[0] = record_cell;
+  field_key_numbers[0] = &zero_key->number;
   for (int n = 1; n < kFieldCount; ++n) {
     Value* key = new_value();
     set_number(key, static_cast<float>(n));
@@ -113,6 +119,7 @@ void init_fields() {
     next->field_number = static_cast<uint8_t>(n);
     field_elements[n] = next;
     field_cells[n] = deref<Value>(next->value);
+    field_key_numbers[n] = &key->number;
     element->next = ref_of(next);
     element = next;
   }
@@ -199,20 +206,38 @@ uint64_t separator_window(const unsigned char* record, size_t length, size_t bas
   return m;
 }
 
-// The record's end as a field boundary: past it, no field begins.
-constexpr size_t kNoField = SIZE_MAX;
 }  // namespace
 
-void split_record() {
-  const ByteSet& separates = current_separators().separates;
-  const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
-  const size_t length = record_length();
+namespace {
+// Finds the fields of a record shorter than 64 bytes from one window: a
+// field starts at each byte that does not separate but follows a separator
+// (or the record's start), and ends at each separator that follows a field
+// byte. Such a record has at most 32 fields. Returns how many.
+int split_short_record(uint64_t bits) {
+  const uint64_t after_separator = bits << 1 | 1;
+  uint64_t starts = ~bits & after_separator;
+  uint64_t ends = bits & ~after_separator;
   int counter = 1;
-  uint64_t found = 0;  // pending bits of fields 1..63; the rest are set one by one
-  size_t base = 0;     // the window of 64 bytes that `bits` describes
-  uint64_t bits = length ? separator_window(record, length, 0, separates) : 0;
-  size_t pos = length ? 0 : kNoField;
-  while (pos != kNoField) {
+  while (starts) {
+    const int start = __builtin_ctzll(starts);
+    const int end = __builtin_ctzll(ends);
+    pending[counter++] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
+    starts &= starts - 1;
+    ends &= ends - 1;
+  }
+  for (int n = 1; n < counter; ++n) {
+    if (!key_fits(n)) report_field_mismatch(n);
+  }
+  return counter - 1;
+}
+
+// Any record: the window moves along 64 bytes at a time. Returns the count.
+int split_long_record(const unsigned char* record, size_t length, const ByteSet& separates) {
+  int counter = 1;
+  size_t base = 0;  // the window of 64 bytes that `bits` describes
+  uint64_t bits = separator_window(record, length, 0, separates);
+  size_t pos = 0;
+  for (;;) {
     // The field begins at the next byte that does not separate.
     for (;;) {
       if (uint64_t free = ~bits & (~uint64_t{0} << (pos - base))) {
@@ -220,14 +245,10 @@ void split_record() {
         break;
       }
       base += 64;
-      if (base >= length) {
-        pos = kNoField;
-        break;
-      }
+      if (base >= length) return counter - 1;
       bits = separator_window(record, length, base, separates);
       pos = base;
     }
-    if (pos == kNoField) break;
     const size_t start = pos;
     // It ends at the next separator, or at the record's end.
     for (;;) {
@@ -240,30 +261,33 @@ void split_record() {
       pos = base;
     }
     if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-    // The list was built in field order: its element for this field must
-    // carry the field's number in its key.
-    const Assoc* element = field_elements[counter];
-    const float key = deref<Value>(element->key)->number;
-    if (!(key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1))) {
-      report_field_mismatch(counter, element, reinterpret_cast<const char*>(record + start),
-                            pos - start);
-    }
     pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(pos - start)};
-    if (counter < 64) {
-      found |= uint64_t{1} << counter;
-    } else {
-      set_pending(counter);
-    }
+    if (!key_fits(counter)) report_field_mismatch(counter);
+    if (counter >= 64) set_pending(counter);
     ++counter;
-    if (pos >= length) break;
+    if (pos >= length) return counter - 1;
   }
-  if (found) {
-    pending_low |= found;
+}
+}  // namespace
+
+void split_record() {
+  const ByteSet& separates = current_separators().separates;
+  const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
+  const size_t length = record_length();
+  int count = 0;
+  if (length > 0 && length < 64) {
+    count = split_short_record(separator_window(record, length, 0, separates));
+  } else if (length > 0) {
+    count = split_long_record(record, length, separates);
+  }
+  // Fields 1..63 are marked at once; split_long_record marks the others.
+  if (count > 0) {
+    pending_low |= (count >= 63 ? ~uint64_t{0} : (uint64_t{2} << count) - 1) & ~uint64_t{1};
     field_texts_pending = true;
   }
   if (pending_high) field_texts_pending = true;
   static CounterText nf_text;
-  nf_text.set(symbol_value(nf()), static_cast<float>(counter - 1));
+  nf_text.set(symbol_value(nf()), static_cast<float>(count));
 }
 
 void clear_fields() {
