@@ -21,6 +21,15 @@ void assign_value(Value* target, const Value* source) {
     if (has_text(target)) release_text(target);
     return;
   }
+  // A number whose text is still due passes on as a number, its text due
+  // in the target too.
+  if (number_text_due(source)) {
+    copy_due_number(target, source);
+    return;
+  }
+  // Learnt once on the source (a constant, say), the kind of its text
+  // passes to every copy instead of being tested on each.
+  value_looks_numeric(source);
   store_text(target, text_of(source));
   copy_text_kind(target->text, source->text);
   target->number = source->number;

@@ -169,6 +169,7 @@ void store_pending_field(int n) {
       char* dest = text_at(spare);
       std::memcpy(dest, text, length);
       dest[length] = '\0';
+      forget_text_kind(spare);
       scan_number(cell);
       return;
     }

@@ -124,4 +124,41 @@ size_t format_fixed(float x, int precision, char* out) {
   return length;
 }
 
+size_t fixed6_length(float x) {
+  const double a = std::fabs(static_cast<double>(x));
+  if (!(a < 1e15)) return 0;  // also infinities and NaNs
+  // The integer part grows by one only when the fraction rounds up to the
+  // next whole number at the sixth decimal, from 0.9999995 on. No float's
+  // fraction is that decimal exactly; ones too close to call are left to
+  // the formatter.
+  uint64_t whole = static_cast<uint64_t>(a);
+  const double fraction = a - static_cast<double>(whole);  // exact: 24 significant bits
+  const double past_rounding = fraction - 0.9999995;
+  if (past_rounding > -1e-9 && past_rounding < 1e-9) return 0;
+  if (past_rounding > 0) ++whole;
+  static constexpr uint64_t kPowers[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000};
+  // Digits from the bit length (1233/4096 is just above log10(2)), then
+  // corrected by one comparison.
+  const int bits = 64 - __builtin_clzll(whole | 1);
+  int digits = (bits * 1233) >> 12;
+  if (whole >= kPowers[digits]) ++digits;
+  if (digits == 0) digits = 1;
+  return (std::signbit(x) ? 1 : 0) + static_cast<size_t>(digits) + 7;
+}
+
 }  // namespace quib

@@ -60,15 +60,60 @@ void release_text(Value* v) {
 
 size_t format_number(float x, char* out) { return format_fixed6(x, out); }
 
+namespace {
+// The block store_text would leave a VALUE with for a text of `length`
+// bytes, its bytes not written: the same in-place rule, so a number takes
+// the same space whether its text is written now or later.
+void reserve_text(Value* v, size_t length) {
+  if (v->text && length < heap_text_capacity(v->text) &&
+      length + 64 >= heap_text_capacity(v->text)) {
+    return;
+  }
+  Ref block = heap_resize_text(v->text, length + 1);
+  if (!block) fatal_error(kMsgOutOfMemory);
+  v->text = block;
+}
+}  // namespace
+
 Value* set_number(Value* v, float x) {
-  char buffer[64];
-  size_t length = format_number(x, buffer);
-  store_text(v, buffer, length);
-  // "%f" of a finite number is digits with a period and maybe a minus
-  // sign; only infinities and NaNs come out as words.
-  mark_text_numeric(v->text, std::isfinite(x));
+  const size_t length = fixed6_length(x);
+  if (length == 0) {
+    char buffer[64];
+    store_text(v, buffer, format_number(x, buffer));
+    // "%f" of a finite number is digits with a period and maybe a minus
+    // sign; only infinities and NaNs come out as words.
+    mark_text_numeric(v->text, std::isfinite(x));
+    v->number = x;
+    return v;
+  }
+  reserve_text(v, length);
+  text_at(v->text)[0] = '\0';
+  // The heap's own state is the low byte; every mark of the VALUE layer is
+  // replaced.
+  uint16_t& marks = heap_text_marks(v->text);
+  marks = static_cast<uint16_t>((marks & 0xFF) | kMarkNumericKnown | kMarkNumeric |
+                                kMarkNumberTextDue | (length - 8) << kDueLengthShift);
   v->number = x;
   return v;
+}
+
+void copy_due_number(Value* target, const Value* source) {
+  const uint16_t due = heap_text_marks(source->text);
+  reserve_text(target, 8 + (due >> kDueLengthShift));
+  text_at(target->text)[0] = '\0';
+  uint16_t& marks = heap_text_marks(target->text);
+  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00 & ~kMarkCounterText));
+  target->number = source->number;
+}
+
+void write_due_number_text(const Value* v) {
+  char buffer[64];
+  const size_t length = format_number(v->number, buffer);
+  const Ref block = v->text;
+  // The block was made large enough when the number was set.
+  std::memcpy(text_at(block), buffer, length + 1);
+  heap_text_marks(block) =
+      static_cast<uint16_t>(heap_text_marks(block) & ~(kMarkNumberTextDue | kDueLengthBits));
 }
 
 bool looks_numeric(const char* text) {
@@ -140,7 +185,7 @@ void scan_number(Value* v) {
   }
   // As scan_number_from, but the VALUE's own text learns whether it looks
   // numeric on the way.
-  const char* text = text_at(v->text);
+  const char* text = text_of(v);
   float x;
   const char* end = scan_short_decimal(text, &x);
   if (end && *end == '\0') {
@@ -170,10 +215,11 @@ Value* copy_value(const Value* v) {
   const Value* source = v;
   Value* copy = new_value();
   if (source->text) {
-    size_t length = std::strlen(text_at(source->text));
+    const char* text = text_of(source);
+    size_t length = std::strlen(text);
     Ref block = heap_alloc_text(length + 1);
     if (!block) fatal_error(kMsgOutOfMemory);
-    std::memcpy(text_at(block), text_at(source->text), length + 1);
+    std::memcpy(text_at(block), text, length + 1);
     copy_text_kind(block, source->text);
     copy->text = block;
   } else {

@@ -13,8 +13,29 @@ namespace quib {
 Value* new_value();
 
 inline bool has_text(const Value* v) { return v->text != 0; }
+
+/// A number's text is written when something reads it, not when the number
+/// is set: most results of arithmetic are only ever used as numbers. While
+/// this mark stands on a VALUE's block, the block is already large enough
+/// for the "%f" text of the VALUE's number, starts with a terminator, and
+/// that text is the VALUE's text. Any write of bytes clears the mark.
+constexpr uint16_t kMarkNumberTextDue = 0x800;
+/// With it, the top four bits hold the due text's length less 8.
+constexpr int kDueLengthShift = 12;
+constexpr uint16_t kDueLengthBits = 0xF000;
+/// Writes the due text of `v`'s number into its block.
+void write_due_number_text(const Value* v);
+inline bool number_text_due(const Value* v) {
+  return v->text && (heap_text_marks(v->text) & kMarkNumberTextDue);
+}
+
 /// The VALUE's text; a VALUE without text reads as the empty text.
-inline const char* text_of(const Value* v) { return v->text ? text_at(v->text) : ""; }
+inline const char* text_of(const Value* v) {
+  if (!v->text) return "";
+  if (heap_text_marks(v->text) & kMarkNumberTextDue) [[unlikely]]
+    write_due_number_text(v);
+  return text_at(v->text);
+}
 
 /// Gives `v` a copy of `text` (its `length` bytes and a terminator); the
 /// number is untouched. The one way every part gives a VALUE a new text.
@@ -23,7 +44,7 @@ void store_text(Value* v, const char* text);
 /// Releases the VALUE's text, leaving it without text; the number stays.
 void release_text(Value* v);
 
-/// Sets the number and its "%f" text. Returns `v`.
+/// Sets the number and its "%f" text (written when first read). Returns `v`.
 Value* set_number(Value* v, float x);
 /// Writes the "%f" text of `x` widened to double into `out` (at least 64
 /// bytes); returns its length.
@@ -49,7 +70,8 @@ inline void mark_text_numeric(Ref block, bool numeric) {
 }
 inline void forget_text_kind(Ref block) {
   heap_text_marks(block) =
-      static_cast<uint16_t>(heap_text_marks(block) & ~(kMarkMask | kMarkCounterText));
+      static_cast<uint16_t>(heap_text_marks(block) &
+                            ~(kMarkMask | kMarkCounterText | kMarkNumberTextDue | kDueLengthBits));
 }
 /// Gives `to` the marks of `from`, for a block that now holds a copy of
 /// from's bytes.
@@ -64,7 +86,7 @@ inline bool value_looks_numeric(const Value* v) {
   if (!v->text) return false;
   const uint16_t marks = heap_text_marks(v->text);
   if (marks & kMarkNumericKnown) return (marks & kMarkNumeric) != 0;
-  const bool numeric = looks_numeric(text_at(v->text));
+  const bool numeric = looks_numeric(text_of(v));
   mark_text_numeric(v->text, numeric);
   return numeric;
 }
@@ -76,6 +98,10 @@ void scan_number(Value* v);
 void scan_number_from(Value* v, const char* text);
 /// Reads a numeric-looking text as "%f" would; false when nothing scans.
 bool scan_float(const char* text, float* out);
+
+/// Gives `target` the number of `source`, whose text is due, with its text
+/// due too: what copying the text and number would leave.
+void copy_due_number(Value* target, const Value* source);
 
 /// A new VALUE with a copy of the text, the same number and the same owner.
 Value* copy_value(const Value* v);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "runtime/array.h"
 #include "runtime/code_records.h"
 #include "runtime/heap.h"
+#include "runtime/number_text.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
 
@@ -152,6 +154,62 @@ TEST_F(Runtime, FormatNumberMatchesPrintfOverManyFloats) {
     size_t n = format_number(x, buffer);
     ASSERT_EQ(std::string(buffer, n), printf_f(x));
   }
+}
+
+// A number's text is written when first read; the length known in
+// advance must be the formatter's, or the block would be too small.
+TEST_F(Runtime, FixedLengthIsTheFormattedLengthOrUnknown) {
+  char buffer[64];
+  std::vector<float> xs = {0.0f,        -0.0f, 0.9999995f, 0.99999946f, 0.99999958f, 9.9999995f,
+                           99999.9999f, 1e15f, 9.9999e14f, -1e-30f,     1e-7f,       123456.789f};
+  for (int k = 0; k < 16; ++k) {
+    float p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    for (float x : {p, std::nextafter(p, 0.0f), std::nextafter(p, 2 * p), p - 0.0000004f}) {
+      xs.push_back(x);
+      xs.push_back(-x);
+    }
+  }
+  uint32_t bits = 0x2468u;
+  for (int i = 0; i < 300000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    xs.push_back(x);
+  }
+  int known = 0;
+  for (float x : xs) {
+    const size_t length = fixed6_length(x);
+    if (length == 0) continue;
+    ++known;
+    ASSERT_EQ(length, format_number(x, buffer)) << printf_f(x);
+  }
+  EXPECT_GT(known, 100000);  // the fast answer is the common one
+}
+
+TEST_F(Runtime, ADueNumberTextReadsAndCopiesAsTheWrittenTextWould) {
+  Value* due = set_number(new_value(), -2.5f);
+  Value* written = new_value();
+  store_text(written, "-2.500000");
+  // The same space, so the heap fills at the same point either way.
+  EXPECT_EQ(heap_text_capacity(due->text), heap_text_capacity(written->text));
+  EXPECT_TRUE(value_looks_numeric(due));
+  EXPECT_STREQ(text_of(due), "-2.500000");
+
+  Value* source = set_number(new_value(), 1234.5f);
+  Value* copy = copy_value(source);
+  EXPECT_STREQ(text_of(copy), "1234.500000");
+  Value* target = new_value();
+  store_text(target, "a longer text than any number");
+  Value* second = set_number(new_value(), 7.0f);
+  copy_due_number(target, second);
+  EXPECT_EQ(target->number, 7.0f);
+  EXPECT_STREQ(text_of(target), "7.000000");
+  // New bytes replace a due text for good.
+  Value* overwritten = set_number(new_value(), 3.0f);
+  store_text(overwritten, "x");
+  EXPECT_STREQ(text_of(overwritten), "x");
+  EXPECT_FALSE(value_looks_numeric(overwritten));
 }
 
 TEST_F(Runtime, LooksNumeric) {
