@@ -3,10 +3,10 @@
 #include "regex/substitute.h"
 
 #include <cstring>
-#include <string>
 
 #include "exec/eval_stack.h"
 #include "regex/regex.h"
+#include "regex/replace_all.h"
 #include "runtime/array.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -27,16 +27,37 @@ struct Arguments {
 // depth is back where it was before the call whatever the number of
 // arguments. Arguments beyond the first kMost are dropped.
 Arguments take_arguments() {
-  StackEntry popped[kEvalStackSize];
+  static_assert(Arguments::kMost == 3);
+  // The usual call, three arguments right above their marker, in one step:
+  // what the pops would leave, without a pop per entry.
+  const int depth = eval_depth;
+  if (depth >= 4 && (depth == 4 || eval_stack[depth - 4] == kArgumentMarker) &&
+      eval_stack[depth - 1] != kArgumentMarker && eval_stack[depth - 2] != kArgumentMarker &&
+      eval_stack[depth - 3] != kArgumentMarker) {
+    eval_depth = depth - 4;
+    Arguments args;
+    args.count = 3;
+    args.value[0] = entry_value(eval_stack[depth - 3]);
+    args.value[1] = entry_value(eval_stack[depth - 2]);
+    args.value[2] = entry_value(eval_stack[depth - 1]);
+    return args;
+  }
+  // The first arguments are the last entries popped: keep the latest three.
+  StackEntry first = kArgumentMarker, second = kArgumentMarker, third = kArgumentMarker;
   int n = 0;
   for (;;) {
     StackEntry e = builtin_pop();
     if (e == kArgumentMarker || n == kEvalStackSize) break;
-    popped[n++] = e;
+    third = second;
+    second = first;
+    first = e;
+    ++n;
   }
   Arguments args;
   args.count = n < Arguments::kMost ? n : Arguments::kMost;
-  for (int i = 0; i < args.count; ++i) args.value[i] = entry_value(popped[n - 1 - i]);
+  args.value[0] = entry_value(first);
+  args.value[1] = entry_value(second);
+  args.value[2] = entry_value(third);
   return args;
 }
 
@@ -66,11 +87,12 @@ Substitution substitution_arguments() {
 }
 
 // Kept between calls so that a substitution allocates nothing once warm;
-// it grows as needed, so a result is bounded only by the data heap.
-std::string& work_area() {
-  static std::string work;
-  work.clear();
-  return work;
+// it grows as needed, so a result is bounded only by memory.
+WorkArea shared_work_area;
+
+WorkArea& work_area() {
+  shared_work_area.clear();
+  return shared_work_area;
 }
 
 }  // namespace
@@ -82,10 +104,10 @@ void builtin_sub() {
   for (const char* i = t; *i; ++i) {
     const char* e = match_at(i, sub.pattern);
     if (!e) continue;
-    std::string& work = work_area();
-    work.append(t, i);
-    work.append(sub.replacement);
-    work.append(e);
+    WorkArea& work = work_area();
+    work.append(t, static_cast<size_t>(i - t));
+    work.append(sub.replacement, std::strlen(sub.replacement));
+    work.append(e, std::strlen(e));
     unset_subject_start();
     store_text(rv_value(), work.data(), work.size());
     return;
@@ -96,41 +118,23 @@ void builtin_sub() {
 
 void builtin_gsub() {
   Substitution sub = substitution_arguments();
-  unset_subject_start();
   const char* t = sub.target;
-  std::string& work = work_area();
-  bool found = false;
-  const char* copied = t;  // everything before this is in the work area
-  const char* i = t;
-  set_subject_start(t);
-  const int literal = first_literal(sub.pattern);
-  while (*i) {
-    if (literal >= 0) {
-      i = std::strchr(i, literal);
-      if (!i) break;
-    }
-    const char* e = match_at(i, sub.pattern);
-    if (!e) {
-      ++i;
-      continue;
-    }
-    found = true;
-    work.append(copied, i);
-    work.append(sub.replacement);
-    if (e == i) {
-      // An empty match: keep the character here and move on, so that the
-      // same empty match is not found again at the same place.
-      work.push_back(*i);
-      ++e;
-    }
-    copied = i = e;
+  const size_t replacement_length = std::strlen(sub.replacement);
+  WorkArea& work = work_area();
+  LiteralPattern literal;
+  const size_t target_length = std::strlen(t);
+  bool found;
+  if (read_literal_pattern(sub.pattern, &literal)) {
+    found = replace_literal(t, target_length, literal, sub.replacement, replacement_length, work);
+  } else {
+    unset_subject_start();
+    found = replace_matches(t, sub.pattern, sub.replacement, replacement_length, work);
   }
   unset_subject_start();
   if (found) {
-    work.append(copied);
     store_text(rv_value(), work.data(), work.size());
   } else {
-    store_text(rv_value(), t);
+    store_text(rv_value(), t, target_length);
   }
 }
 
