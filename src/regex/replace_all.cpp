@@ -98,7 +98,8 @@ const char* find_literal(const char* from, const char* end, const LiteralPattern
 
 WorkArea::~WorkArea() { std::free(data_); }
 
-void WorkArea::grow(size_t at_least) {
+// Out of line: callers stay small on the path that needs no growth.
+[[gnu::noinline]] void WorkArea::grow(size_t at_least) {
   size_t capacity = capacity_ ? capacity_ * 2 : 256;
   while (capacity < at_least) capacity *= 2;
   char* data = static_cast<char*>(std::realloc(data_, capacity));
@@ -135,7 +136,8 @@ bool read_literal_pattern(const char* compiled, LiteralPattern* out) {
 }
 
 bool replace_matches(const char* text, const char* compiled, const char* replacement,
-                     size_t replacement_length, WorkArea& out) {
+                     WorkArea& out) {
+  const size_t replacement_length = std::strlen(replacement);
   bool found = false;
   const char* copied = text;  // everything before this is in the work area
   const char* i = text;
@@ -168,11 +170,12 @@ bool replace_matches(const char* text, const char* compiled, const char* replace
 }
 
 bool replace_literal(const char* text, size_t text_length, const LiteralPattern& literal,
-                     const char* replacement, size_t replacement_length, WorkArea& out) {
-  if (literal.length == 1 && replacement_length == 1) {
+                     const char* replacement, WorkArea& out) {
+  if (literal.length == 1 && replacement[0] && !replacement[1]) {
     return swap_byte(text, text_length, literal.bytes[0], *replacement, out.extend(text_length));
   }
-  return replace_occurrences(text, text_length, literal, replacement, replacement_length, out);
+  return replace_occurrences(text, text_length, literal, replacement, std::strlen(replacement),
+                             out);
 }
 
 }  // namespace quib

@@ -60,11 +60,11 @@ bool read_literal_pattern(const char* compiled, LiteralPattern* out);
 /// matched; only then is the whole result appended to `out`. Leaves the
 /// matcher's subject start unset.
 bool replace_matches(const char* text, const char* compiled, const char* replacement,
-                     size_t replacement_length, WorkArea& out);
+                     WorkArea& out);
 
 /// The same result as replace_matches for a pattern that read_literal_pattern
 /// accepted, found by byte search over the `text_length` bytes of `text`.
 bool replace_literal(const char* text, size_t text_length, const LiteralPattern& literal,
-                     const char* replacement, size_t replacement_length, WorkArea& out);
+                     const char* replacement, WorkArea& out);
 
 }  // namespace quib

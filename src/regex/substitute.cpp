@@ -28,20 +28,6 @@ struct Arguments {
 // arguments. Arguments beyond the first kMost are dropped.
 Arguments take_arguments() {
   static_assert(Arguments::kMost == 3);
-  // The usual call, three arguments right above their marker, in one step:
-  // what the pops would leave, without a pop per entry.
-  const int depth = eval_depth;
-  if (depth >= 4 && (depth == 4 || eval_stack[depth - 4] == kArgumentMarker) &&
-      eval_stack[depth - 1] != kArgumentMarker && eval_stack[depth - 2] != kArgumentMarker &&
-      eval_stack[depth - 3] != kArgumentMarker) {
-    eval_depth = depth - 4;
-    Arguments args;
-    args.count = 3;
-    args.value[0] = entry_value(eval_stack[depth - 3]);
-    args.value[1] = entry_value(eval_stack[depth - 2]);
-    args.value[2] = entry_value(eval_stack[depth - 1]);
-    return args;
-  }
   // The first arguments are the last entries popped: keep the latest three.
   StackEntry first = kArgumentMarker, second = kArgumentMarker, third = kArgumentMarker;
   int n = 0;
@@ -61,9 +47,28 @@ Arguments take_arguments() {
   return args;
 }
 
+// The usual call, three arguments right above their marker: takes them and
+// the marker in one step and leaves the depth where the pops would leave
+// it. Takes nothing from any other call.
+bool take_three_arguments(StackEntry taken[3]) {
+  const int depth = eval_depth;
+  // Below depth 1 the pops read a marker without looking at the stack.
+  if (depth < 4 || (depth > 4 && eval_stack[depth - 4] != kArgumentMarker)) return false;
+  for (int i = 0; i < 3; ++i) {
+    taken[i] = eval_stack[depth - 3 + i];
+    if (taken[i] == kArgumentMarker) return false;
+  }
+  eval_depth = depth - 4;
+  return true;
+}
+
 // A missing argument, or one without text, reads as the empty text.
 const char* text_arg(const Arguments& args, int i) {
   return i < args.count && args.value[i] ? text_of(args.value[i]) : "";
+}
+const char* entry_text(StackEntry e) {
+  const Value* v = entry_value(e);
+  return v ? text_of(v) : "";
 }
 
 struct Substitution {
@@ -72,8 +77,9 @@ struct Substitution {
   const char* target;
 };
 
-// Without a third argument the target is the current record, $0.
-Substitution substitution_arguments() {
+// Without a third argument the target is the current record, $0. Out of
+// line, so that the usual call below keeps few registers.
+[[gnu::noinline]] Substitution substitution_arguments_popped() {
   Arguments args = take_arguments();
   Substitution sub;
   sub.pattern = text_arg(args, 0);
@@ -84,6 +90,14 @@ Substitution substitution_arguments() {
     sub.target = text_of(array_element(field_array, zero_value));
   }
   return sub;
+}
+
+Substitution substitution_arguments() {
+  StackEntry three[3];
+  if (take_three_arguments(three)) {
+    return {entry_text(three[0]), entry_text(three[1]), entry_text(three[2])};
+  }
+  return substitution_arguments_popped();
 }
 
 // Kept between calls so that a substitution allocates nothing once warm;
@@ -119,22 +133,21 @@ void builtin_sub() {
 void builtin_gsub() {
   Substitution sub = substitution_arguments();
   const char* t = sub.target;
-  const size_t replacement_length = std::strlen(sub.replacement);
   WorkArea& work = work_area();
   LiteralPattern literal;
-  const size_t target_length = std::strlen(t);
-  bool found;
   if (read_literal_pattern(sub.pattern, &literal)) {
-    found = replace_literal(t, target_length, literal, sub.replacement, replacement_length, work);
-  } else {
+    const size_t length = std::strlen(t);
+    const bool found = replace_literal(t, length, literal, sub.replacement, work);
     unset_subject_start();
-    found = replace_matches(t, sub.pattern, sub.replacement, replacement_length, work);
+    store_text(rv_value(), found ? work.data() : t, found ? work.size() : length);
+    return;
   }
   unset_subject_start();
+  const bool found = replace_matches(t, sub.pattern, sub.replacement, work);
   if (found) {
     store_text(rv_value(), work.data(), work.size());
   } else {
-    store_text(rv_value(), t, target_length);
+    store_text(rv_value(), t);
   }
 }
 

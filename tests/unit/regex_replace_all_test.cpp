@@ -41,16 +41,14 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 Outcome by_matcher(const std::string& form, const std::string& replacement,
                    const std::string& subject) {
   WorkArea out;
-  bool found =
-      replace_matches(subject.c_str(), form.c_str(), replacement.c_str(), replacement.size(), out);
+  bool found = replace_matches(subject.c_str(), form.c_str(), replacement.c_str(), out);
   return {found, std::string(out.data() ? out.data() : "", found ? out.size() : 0)};
 }
 
 Outcome by_search(const LiteralPattern& literal, const std::string& replacement,
                   const std::string& subject) {
   WorkArea out;
-  bool found = replace_literal(subject.c_str(), subject.size(), literal, replacement.c_str(),
-                               replacement.size(), out);
+  bool found = replace_literal(subject.c_str(), subject.size(), literal, replacement.c_str(), out);
   return {found, std::string(out.data() ? out.data() : "", found ? out.size() : 0)};
 }
 
