@@ -3,10 +3,10 @@
 #include "regex/substitute.h"
 
 #include <cstring>
-#include <string>
 
 #include "exec/eval_stack.h"
 #include "regex/regex.h"
+#include "regex/replace_all.h"
 #include "runtime/array.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -27,22 +27,48 @@ struct Arguments {
 // depth is back where it was before the call whatever the number of
 // arguments. Arguments beyond the first kMost are dropped.
 Arguments take_arguments() {
-  StackEntry popped[kEvalStackSize];
+  static_assert(Arguments::kMost == 3);
+  // The first arguments are the last entries popped: keep the latest three.
+  StackEntry first = kArgumentMarker, second = kArgumentMarker, third = kArgumentMarker;
   int n = 0;
   for (;;) {
     StackEntry e = builtin_pop();
     if (e == kArgumentMarker || n == kEvalStackSize) break;
-    popped[n++] = e;
+    third = second;
+    second = first;
+    first = e;
+    ++n;
   }
   Arguments args;
   args.count = n < Arguments::kMost ? n : Arguments::kMost;
-  for (int i = 0; i < args.count; ++i) args.value[i] = entry_value(popped[n - 1 - i]);
+  args.value[0] = entry_value(first);
+  args.value[1] = entry_value(second);
+  args.value[2] = entry_value(third);
   return args;
+}
+
+// The usual call, three arguments right above their marker: takes them and
+// the marker in one step and leaves the depth where the pops would leave
+// it. Takes nothing from any other call.
+bool take_three_arguments(StackEntry taken[3]) {
+  const int depth = eval_depth;
+  // Below depth 1 the pops read a marker without looking at the stack.
+  if (depth < 4 || (depth > 4 && eval_stack[depth - 4] != kArgumentMarker)) return false;
+  for (int i = 0; i < 3; ++i) {
+    taken[i] = eval_stack[depth - 3 + i];
+    if (taken[i] == kArgumentMarker) return false;
+  }
+  eval_depth = depth - 4;
+  return true;
 }
 
 // A missing argument, or one without text, reads as the empty text.
 const char* text_arg(const Arguments& args, int i) {
   return i < args.count && args.value[i] ? text_of(args.value[i]) : "";
+}
+const char* entry_text(StackEntry e) {
+  const Value* v = entry_value(e);
+  return v ? text_of(v) : "";
 }
 
 struct Substitution {
@@ -51,8 +77,9 @@ struct Substitution {
   const char* target;
 };
 
-// Without a third argument the target is the current record, $0.
-Substitution substitution_arguments() {
+// Without a third argument the target is the current record, $0. Out of
+// line, so that the usual call below keeps few registers.
+[[gnu::noinline]] Substitution substitution_arguments_popped() {
   Arguments args = take_arguments();
   Substitution sub;
   sub.pattern = text_arg(args, 0);
@@ -65,12 +92,21 @@ Substitution substitution_arguments() {
   return sub;
 }
 
+Substitution substitution_arguments() {
+  StackEntry three[3];
+  if (take_three_arguments(three)) {
+    return {entry_text(three[0]), entry_text(three[1]), entry_text(three[2])};
+  }
+  return substitution_arguments_popped();
+}
+
 // Kept between calls so that a substitution allocates nothing once warm;
-// it grows as needed, so a result is bounded only by the data heap.
-std::string& work_area() {
-  static std::string work;
-  work.clear();
-  return work;
+// it grows as needed, so a result is bounded only by memory.
+WorkArea shared_work_area;
+
+WorkArea& work_area() {
+  shared_work_area.clear();
+  return shared_work_area;
 }
 
 }  // namespace
@@ -82,10 +118,10 @@ void builtin_sub() {
   for (const char* i = t; *i; ++i) {
     const char* e = match_at(i, sub.pattern);
     if (!e) continue;
-    std::string& work = work_area();
-    work.append(t, i);
-    work.append(sub.replacement);
-    work.append(e);
+    WorkArea& work = work_area();
+    work.append(t, static_cast<size_t>(i - t));
+    work.append(sub.replacement, std::strlen(sub.replacement));
+    work.append(e, std::strlen(e));
     unset_subject_start();
     store_text(rv_value(), work.data(), work.size());
     return;
@@ -96,38 +132,19 @@ void builtin_sub() {
 
 void builtin_gsub() {
   Substitution sub = substitution_arguments();
-  unset_subject_start();
   const char* t = sub.target;
-  std::string& work = work_area();
-  bool found = false;
-  const char* copied = t;  // everything before this is in the work area
-  const char* i = t;
-  set_subject_start(t);
-  const int literal = first_literal(sub.pattern);
-  while (*i) {
-    if (literal >= 0) {
-      i = std::strchr(i, literal);
-      if (!i) break;
-    }
-    const char* e = match_at(i, sub.pattern);
-    if (!e) {
-      ++i;
-      continue;
-    }
-    found = true;
-    work.append(copied, i);
-    work.append(sub.replacement);
-    if (e == i) {
-      // An empty match: keep the character here and move on, so that the
-      // same empty match is not found again at the same place.
-      work.push_back(*i);
-      ++e;
-    }
-    copied = i = e;
+  WorkArea& work = work_area();
+  LiteralPattern literal;
+  if (read_literal_pattern(sub.pattern, &literal)) {
+    const size_t length = std::strlen(t);
+    const bool found = replace_literal(t, length, literal, sub.replacement, work);
+    unset_subject_start();
+    store_text(rv_value(), found ? work.data() : t, found ? work.size() : length);
+    return;
   }
   unset_subject_start();
+  const bool found = replace_matches(t, sub.pattern, sub.replacement, work);
   if (found) {
-    work.append(copied);
     store_text(rv_value(), work.data(), work.size());
   } else {
     store_text(rv_value(), t);
