@@ -206,18 +206,46 @@ inline const char* walk_from(const char* s, const char* p) {
   return walk(s, p);
 }
 
+int search_every_position(const char* subject, const char* compiled) {
+  for (const char* s = subject; *s; ++s) {
+    if (walk(s, compiled)) return 1;
+  }
+  return 0;
+}
+
+// The form's first element is under "*" or "+" (and is no anchor).
+bool opens_with_repeat(const char* compiled) {
+  const Byte b = byte_at(compiled);
+  if (!(b & kClosureMark) || kind_of(b) == kStartAnchor || kind_of(b) == kEndAnchor) return false;
+  const Byte op = byte_at(element_end(compiled));
+  return op == kStar || op == kPlus;
+}
+
+// search_every_position for a form that opens with an element under "*" or
+// "+". From any position inside a run of characters that element matches,
+// the walk takes the rest of the run and goes on from the run's end, the
+// same as from the run's first position; from the run's end itself the
+// element takes nothing (or fails, under "+"). So once an attempt fails,
+// every position up to the end of its run fails too.
+int search_past_runs(const char* subject, const char* compiled) {
+  for (const char* s = subject; *s;) {
+    if (walk(s, compiled)) return 1;
+    while (element_matches(*s, compiled)) ++s;
+    if (!*s) return 0;
+    ++s;
+  }
+  return 0;
+}
+
 // search_unanchored for a form that is not all plain bytes.
 [[gnu::noinline]] int search_by_run(const char* subject, const char* compiled) {
   char run[kMaxLiteralRun + 1];
   const char* rest;
   const size_t length = literal_run(compiled, run, sizeof run, &rest);
   if (!*rest) return std::strstr(subject, run) != nullptr;
-  if (!length) {
-    for (const char* s = subject; *s; ++s) {
-      if (walk(s, compiled)) return 1;
-    }
-    return 0;
-  }
+  if (!length)
+    return opens_with_repeat(compiled) ? search_past_runs(subject, compiled)
+                                       : search_every_position(subject, compiled);
   // Every match begins with the run, so only its occurrences are tried, and
   // the walk goes on from the first element after it.
   for (const char* s = std::strstr(subject, run); s; s = std::strstr(s + 1, run)) {

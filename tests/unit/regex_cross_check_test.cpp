@@ -171,18 +171,20 @@ void expect_same(const std::string& form, const std::string& subject) {
 // Patterns that take each shortcut, and their edges: plain bytes, escapes
 // (an escaped tab or backspace matches the empty end of the subject after
 // the first element), Latin-1 letters, operators that end a literal run,
-// anchors, brackets, and a run longer than the search keeps.
+// anchors, brackets, forms that open with a repeated element, and a run
+// longer than the search keeps.
 const char* const kPatterns[] = {
-    "",        "ar",      "a",      "aa",       "aar",   "rar",   "\\t",       "a\\t",  "\\ta",
-    "a\\tb",   "\\ba",    "a\\b",   "\\n",      "a\\n",  "\\.",   "a.c",       "ar*",   "ar+",
-    "ar?",     "a*r",     "ra*r",   "\xE9",     "a\xE9", "\xE9+", "a\xE9*",    "\xE1r", "ab$",
-    "ar[0-9]", "a[rb]*c", "ar.*",   "ab*c*$",   "a$b",   "^ar",   "^1[0-9]*$", "^$",    "^",
-    "$",       "^a\\t",   "^\xE9",  "[a-c]+r",  "[^a]r", "a^",    "x?ar",      "\\\\",  "a\\",
-    "*a",      "a**b",    "\\\x10", "\x10\x10",
+    "",        "ar",      "a",      "aa",       "aar",   "rar",     "\\t",       "a\\t",  "\\ta",
+    "a\\tb",   "\\ba",    "a\\b",   "\\n",      "a\\n",  "\\.",     "a.c",       "ar*",   "ar+",
+    "ar?",     "a*r",     "ra*r",   "\xE9",     "a\xE9", "\xE9+",   "a\xE9*",    "\xE1r", "ab$",
+    "ar[0-9]", "a[rb]*c", "ar.*",   "ab*c*$",   "a$b",   "^ar",     "^1[0-9]*$", "^$",    "^",
+    "$",       "^a\\t",   "^\xE9",  "[a-c]+r",  "[^a]r", "a^",      "x?ar",      "\\\\",  "a\\",
+    "*a",      "a**b",    "\\\x10", "\x10\x10", ".*r",   "[a-c]*b", "r*\\t",     " *1",   "[^ ]*r$",
+    "a+b?r",   "a*^",     "\xE9*a", "\\t+a",
 };
 
-const Byte kSubjectBytes[] = {'a',  'r',  'b', 'c', '1',  '0',  ' ',
-                              '\t', '\n', 8,   16,  0xE9, 0xE1, 0x81};
+const Byte kSubjectBytes[] = {'a',  'r', 'b', 'c', '1', '0',  ' ',  '\t',
+                              '\n', 1,   2,   8,   16,  0xE9, 0xE1, 0x81};
 
 std::string random_text(std::mt19937& rng, const Byte* bytes, size_t count, size_t max_length) {
   std::string text(rng() % (max_length + 1), ' ');
@@ -196,7 +198,7 @@ std::vector<std::string> generated_subjects() {
   for (int i = 0; i < 400; ++i) {
     subjects.push_back(random_text(rng, kSubjectBytes, sizeof kSubjectBytes, 12));
   }
-  // Long enough that a scan crosses several 16-byte blocks.
+  // Long subjects: many candidate positions, long runs.
   for (int i = 0; i < 40; ++i) {
     subjects.push_back(random_text(rng, kSubjectBytes, sizeof kSubjectBytes, 80));
   }
@@ -215,15 +217,23 @@ TEST_F(RegexCrossCheck, CompiledPatternsAgreeWithThePlainWalk) {
 
 TEST_F(RegexCrossCheck, RawFormsAgreeWithThePlainWalk) {
   // Texts used as forms without the compiler, and forms no compiler makes:
-  // any mix of codes, marks, escapes and literal bytes.
+  // any mix of codes, marks, escapes and literal bytes. The fixed ones open
+  // with an anchor code under the closure mark and an operator: an anchor
+  // still, never a repeated element.
+  std::vector<std::string> forms = {"\x82\x08", "\x82\x0A", "\x81\x08",
+                                    "\x81\x0A"
+                                    "a"};
   const Byte kFormBytes[] = {'a',  'r',  ' ',  1,    2,    3,    4,    5,    6,
                              7,    8,    9,    10,   16,   0x80, 0x81, 0x82, 0x83,
                              0x87, 0x88, 0x89, 0x90, 0xE1, 0xE9, 0xF2};
   std::mt19937 rng(7);
-  const std::vector<std::string> subjects = generated_subjects();
-  for (int i = 0; i < 1500; ++i) {
-    const std::string form = random_text(rng, kFormBytes, sizeof kFormBytes, 6);
+  for (int i = 0; i < 1500; ++i)
+    forms.push_back(random_text(rng, kFormBytes, sizeof kFormBytes, 6));
+  std::vector<std::string> subjects = generated_subjects();
+  subjects.insert(subjects.end(), {"\x02\x02 ", "\x02\x02", " \x01\x01a", "\x01a"});
+  for (const std::string& form : forms) {
     for (int j = 0; j < 20; ++j) expect_same(form, subjects[rng() % subjects.size()]);
+    for (size_t j = subjects.size() - 4; j < subjects.size(); ++j) expect_same(form, subjects[j]);
   }
 }
 
