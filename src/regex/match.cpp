@@ -128,7 +128,8 @@ inline const char* take(const char* s, Byte op, Matches matches) {
   }
 }
 
-// match_at once the subject start is known.
+// match_at once the subject start is known. Kept out of line so that the
+// searches' short paths do not pay for the registers it saves.
 [[gnu::noinline]] const char* walk(const char* s, const char* p) {
   for (;;) {
     const Byte b = byte_at(p);
