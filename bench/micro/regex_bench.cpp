@@ -26,3 +26,5 @@ static void BM_SearchRegex(benchmark::State& state, const char* pattern) {
 BENCHMARK_CAPTURE(BM_SearchRegex, literal, "ar");
 BENCHMARK_CAPTURE(BM_SearchRegex, anchored_class, "^1[0-9]*$");
 BENCHMARK_CAPTURE(BM_SearchRegex, star_class, "[a-z]*o [0-9]+");
+BENCHMARK_CAPTURE(BM_SearchRegex, literal_run_then_class, "ar[a-z]");
+BENCHMARK_CAPTURE(BM_SearchRegex, escaped_literal, "o\\t");

@@ -4,6 +4,7 @@
 // subject and the compiled form, whatever bytes the form holds.
 #include <cstring>
 
+#include "regex/literal_search.h"
 #include "regex/regex.h"
 
 namespace quib {
@@ -12,6 +13,9 @@ namespace {
 
 // The start anchor matches only here; null between searches.
 const char* subject_start = nullptr;
+
+// Room for the literal run a search looks for; a longer run is cut there.
+constexpr size_t kMaxLiteralRun = 64;
 
 using Byte = unsigned char;
 
@@ -25,11 +29,9 @@ const char* skip_white_space(const char* s) {
   return s;
 }
 
-// Just past the bytes of the element that begins at `e` (not past its operator).
-const char* element_end(const char* e) {
-  Byte kind = kind_of(byte_at(e));
-  if (kind == kEscapedByte) return e[1] ? e + 2 : e + 1;
-  if (kind != kBracketOpen) return e + 1;
+// Just past the items of the bracket expression that opens at `e`: after
+// its closing 4, or at the terminating 0 of a form that lacks one.
+const char* bracket_end(const char* e) {
   const char* q = e + 1;
   for (;;) {
     Byte b = byte_at(q);
@@ -42,6 +44,38 @@ const char* element_end(const char* e) {
       if (!q[1]) return q + 1;
       q += 2;
     } else {
+      ++q;
+    }
+  }
+}
+
+// Just past the bytes of the element that begins at `e` (not past its operator).
+const char* element_end(const char* e) {
+  Byte kind = kind_of(byte_at(e));
+  if (kind == kEscapedByte) return e[1] ? e + 2 : e + 1;
+  if (kind != kBracketOpen) return e + 1;
+  return bracket_end(e);
+}
+
+// The items of a bracket expression from just after its opening byte.
+inline bool class_has(Byte c, const char* q) {
+  bool negated = false;
+  for (;;) {
+    Byte b = byte_at(q);
+    // A text that never went through the compiler may lack the closing 4.
+    if (b == 0 || b == kBracketClose) return negated;
+    if (b == kNegationItem) {
+      negated = true;
+      ++q;
+    } else if (b == kRangeItem) {
+      if (!q[1] || !q[2]) return negated;
+      if (byte_at(q + 1) <= c && c <= byte_at(q + 2)) return !negated;
+      q += 3;
+    } else if (b == kEscapedByte && q[1]) {
+      if (byte_at(q + 1) == c) return !negated;
+      q += 2;
+    } else {
+      if (b == c) return !negated;
       ++q;
     }
   }
@@ -73,6 +107,164 @@ const char* match_end_of_subject(const char* s, const char* p) {
   }
 }
 
+// Takes characters from `s` as the operator says ("*", "?", "+" or 0 for a
+// single element), each accepted by `matches`, which must reject the
+// terminator. The end of what was taken, or null.
+template <class Matches>
+inline const char* take(const char* s, Byte op, Matches matches) {
+  switch (op) {
+    case kStar:
+      while (matches(byte_at(s))) ++s;
+      return s;
+    case kQuestion:
+      return matches(byte_at(s)) ? s + 1 : s;
+    case kPlus:
+      if (!matches(byte_at(s))) return nullptr;
+      do ++s;
+      while (matches(byte_at(s)));
+      return s;
+    default:
+      return matches(byte_at(s)) ? s + 1 : nullptr;
+  }
+}
+
+// match_at once the subject start is known. Kept out of line so that the
+// searches' short paths do not pay for the registers it saves.
+[[gnu::noinline]] const char* walk(const char* s, const char* p) {
+  for (;;) {
+    const Byte b = byte_at(p);
+    if (b == 0) return s;
+    if (is_plain_literal(b) && b < kClosureMark) {
+      // The common element: an unmarked literal, single whatever follows. An
+      // operator byte after it is passed over on the next round.
+      if (byte_at(s) == b) {
+        ++s;
+        ++p;
+        continue;
+      }
+      return *s ? nullptr : match_end_of_subject(s, p);
+    }
+    if (is_operator(b)) {  // an operator byte is read with its element; pass over it
+      ++p;
+      continue;
+    }
+    const Byte kind = kind_of(b);
+    if (kind == kStartAnchor) {
+      if (s != subject_start) return nullptr;
+      s = skip_white_space(s);
+      ++p;
+      continue;
+    }
+    if (kind == kEndAnchor) {
+      s = skip_white_space(s);
+      return *s ? nullptr : s;
+    }
+    if (!*s) return match_end_of_subject(s, p);
+
+    // The element's bytes end at `end`; an operator may follow, and counts
+    // only under the closure mark.
+    const char* end;
+    Byte literal = 0;
+    if (kind == kEscapedByte) {
+      literal = p[1] ? byte_at(p + 1) : kEscapedByte;
+      end = p[1] ? p + 2 : p + 1;
+    } else if (kind == kBracketOpen) {
+      end = bracket_end(p);
+    } else {
+      end = p + 1;
+      if (kind != kAnyCharacter) {
+        // A byte of 128 or more with no operator after it is itself.
+        literal = b >= kClosureMark && !is_operator(byte_at(end)) ? b : kind;
+      }
+    }
+    const Byte after = byte_at(end);
+    const Byte op = (b & kClosureMark) && is_operator(after) ? after : 0;
+    const char* next = is_operator(after) ? end + 1 : end;
+
+    if (kind == kBracketOpen) {
+      const char* items = p + 1;
+      s = take(s, op, [items](Byte c) { return c != 0 && class_has(c, items); });
+    } else if (kind == kAnyCharacter) {
+      s = take(s, op, [](Byte c) { return c != 0; });
+    } else if (literal != 0) {
+      s = take(s, op, [literal](Byte c) { return c == literal; });
+    } else {
+      s = take(s, op, [](Byte) { return false; });  // a literal 0 never matches
+    }
+    if (!s) return nullptr;
+    p = next;
+  }
+}
+
+// walk, with the unmarked literals that open the form compared in line:
+// many attempts end at the first of them without a call.
+inline const char* walk_from(const char* s, const char* p) {
+  for (Byte b = byte_at(p); is_plain_literal(b) && b < kClosureMark; b = byte_at(p)) {
+    if (byte_at(s) != b) return *s ? nullptr : walk(s, p);
+    ++s;
+    ++p;
+  }
+  return walk(s, p);
+}
+
+int search_every_position(const char* subject, const char* compiled) {
+  for (const char* s = subject; *s; ++s) {
+    if (walk(s, compiled)) return 1;
+  }
+  return 0;
+}
+
+// The form's first element is under "*" or "+" (and is no anchor).
+bool opens_with_repeat(const char* compiled) {
+  const Byte b = byte_at(compiled);
+  if (!(b & kClosureMark) || kind_of(b) == kStartAnchor || kind_of(b) == kEndAnchor) return false;
+  const Byte op = byte_at(element_end(compiled));
+  return op == kStar || op == kPlus;
+}
+
+// search_every_position for a form that opens with an element under "*" or
+// "+". From any position inside a run of characters that element matches,
+// the walk takes the rest of the run and goes on from the run's end, the
+// same as from the run's first position; from the run's end itself the
+// element takes nothing (or fails, under "+"). So once an attempt fails,
+// every position up to the end of its run fails too.
+int search_past_runs(const char* subject, const char* compiled) {
+  for (const char* s = subject; *s;) {
+    if (walk(s, compiled)) return 1;
+    while (element_matches(*s, compiled)) ++s;
+    if (!*s) return 0;
+    ++s;
+  }
+  return 0;
+}
+
+// search_unanchored for a form that is not all plain bytes.
+[[gnu::noinline]] int search_by_run(const char* subject, const char* compiled) {
+  char run[kMaxLiteralRun + 1];
+  const char* rest;
+  const size_t length = literal_run(compiled, run, sizeof run, &rest);
+  if (!*rest) return std::strstr(subject, run) != nullptr;
+  if (!length)
+    return opens_with_repeat(compiled) ? search_past_runs(subject, compiled)
+                                       : search_every_position(subject, compiled);
+  // Every match begins with the run, so only its occurrences are tried, and
+  // the walk goes on from the first element after it.
+  for (const char* s = std::strstr(subject, run); s; s = std::strstr(s + 1, run)) {
+    if (walk(s + length, rest)) return 1;
+  }
+  return 0;
+}
+
+// search_regex for a form that does not open with "^", on a non-empty subject.
+inline int search_unanchored(const char* subject, const char* compiled) {
+  // A form of plain bytes alone is its own literal text (the empty form
+  // too, which matches at once).
+  const char* q = compiled;
+  while (is_plain_literal(byte_at(q))) ++q;
+  if (!*q) return std::strstr(subject, compiled) != nullptr;
+  return search_by_run(subject, compiled);
+}
+
 }  // namespace
 
 void unset_subject_start() { subject_start = nullptr; }
@@ -89,28 +281,7 @@ int first_literal(const char* p) {
 }
 
 int class_contains(char ch, const char* bracket) {
-  Byte c = static_cast<Byte>(ch);
-  bool negated = false;
-  const char* q = bracket + 1;
-  for (;;) {
-    Byte b = byte_at(q);
-    // A text that never went through the compiler may lack the closing 4.
-    if (b == 0 || b == kBracketClose) return negated ? 1 : 0;
-    if (b == kNegationItem) {
-      negated = true;
-      ++q;
-    } else if (b == kRangeItem) {
-      if (!q[1] || !q[2]) return negated ? 1 : 0;
-      if (byte_at(q + 1) <= c && c <= byte_at(q + 2)) return negated ? 0 : 1;
-      q += 3;
-    } else if (b == kEscapedByte && q[1]) {
-      if (byte_at(q + 1) == c) return negated ? 0 : 1;
-      q += 2;
-    } else {
-      if (b == c) return negated ? 0 : 1;
-      ++q;
-    }
-  }
+  return class_has(static_cast<Byte>(ch), bracket + 1) ? 1 : 0;
 }
 
 int element_matches(char ch, const char* element) {
@@ -125,42 +296,7 @@ int element_matches(char ch, const char* element) {
 
 const char* match_at(const char* s, const char* p) {
   if (!subject_start) subject_start = s;
-  while (*p) {
-    Byte b = byte_at(p);
-    if (is_operator(b)) {  // an operator byte is read with its element; pass over it
-      ++p;
-      continue;
-    }
-    Byte kind = kind_of(b);
-    if (kind == kStartAnchor) {
-      if (s != subject_start) return nullptr;
-      s = skip_white_space(s);
-      ++p;
-      continue;
-    }
-    if (kind == kEndAnchor) {
-      s = skip_white_space(s);
-      return *s ? nullptr : s;
-    }
-    if (!*s) return match_end_of_subject(s, p);
-
-    const char* end = element_end(p);
-    Byte op = (b & kClosureMark) && is_operator(byte_at(end)) ? byte_at(end) : 0;
-    const char* next = is_operator(byte_at(end)) ? end + 1 : end;
-    if (op == kStar) {
-      while (element_matches(*s, p)) ++s;
-    } else if (op == kQuestion) {
-      if (element_matches(*s, p)) ++s;
-    } else {
-      if (!element_matches(*s, p)) return nullptr;
-      ++s;
-      if (op == kPlus) {
-        while (element_matches(*s, p)) ++s;
-      }
-    }
-    p = next;
-  }
-  return s;
+  return walk(s, p);
 }
 
 int search_regex(const char* subject, const char* compiled) {
@@ -170,20 +306,11 @@ int search_regex(const char* subject, const char* compiled) {
     // Only a form that opens with "^$" matches the empty subject.
     found = byte_at(compiled) == kStartAnchor && byte_at(compiled + 1) == kEndAnchor;
   } else if (byte_at(compiled) == kStartAnchor) {
-    // "^" matches only at the subject start: one attempt decides.
-    found = match_at(subject, compiled) != nullptr;
+    // "^" matches only at the subject start, after its white space: one
+    // attempt decides.
+    found = walk_from(skip_white_space(subject), compiled + 1) != nullptr;
   } else {
-    int literal = first_literal(compiled);
-    for (const char* s = subject; *s; ++s) {
-      if (literal >= 0) {
-        s = std::strchr(s, literal);
-        if (!s) break;
-      }
-      if (match_at(s, compiled)) {
-        found = 1;
-        break;
-      }
-    }
+    found = search_unanchored(subject, compiled);
   }
   subject_start = nullptr;
   return found;
