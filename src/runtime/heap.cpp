@@ -212,7 +212,7 @@ Ref heap_resize_text(Ref block, size_t size) {
   }
   Ref moved = heap_alloc_text(size);
   if (!moved) return 0;
-  std::memcpy(heap_base + moved, heap_base + block, have - kHeaderSize);
+  std::memmove(heap_base + moved, heap_base + block, have - kHeaderSize);
   heap_free_text(block);
   return moved;
 }

@@ -107,7 +107,10 @@ void run_cases(const std::vector<Case>& cases) {
 }
 
 std::string unknown(char c) {
-  return std::string("AWKLEX01E Unknown character/token found '") + c + "'.\n";
+  std::string message = "AWKLEX01E Unknown character/token found '";
+  message += c;
+  message += "'.\n";
+  return message;
 }
 const std::string kNewlineWarning = "AWKLEX01W new-line in string constant\n";
 
