@@ -9,12 +9,6 @@ using Byte = unsigned char;
 
 inline Byte byte_at(const char* p) { return static_cast<Byte>(*p); }
 
-// When the subject ends at an escaped 8 or 9, the matcher reads the byte as
-// the operator "*" or "?" and lets the element match the empty end. First
-// in the form that never happens (a search tries no position at the
-// terminator); anywhere else it ends the run.
-inline bool reads_as_optional(Byte escaped) { return escaped == kStar || escaped == kQuestion; }
-
 }  // namespace
 
 size_t literal_run(const char* p, char* out, size_t capacity, const char** rest) {
@@ -26,15 +20,14 @@ size_t literal_run(const char* p, char* out, size_t capacity, const char** rest)
     if (is_plain_literal(b)) {
       literal = b;
       next = p + 1;
-    } else if ((b & ~kClosureMark) == kEscapedByte && p[1] &&
-               (n == 0 || !reads_as_optional(byte_at(p + 1)))) {
+    } else if ((b & ~kClosureMark) == kEscapedByte && p[1]) {
       literal = byte_at(p + 1);
       next = p + 2;
     } else {
       break;
     }
-    // An operator after the element repeats it or, without the closure
-    // mark, lets the end of the subject pass it.
+    // An operator after the element repeats it (with the closure mark) or is
+    // passed over (without): either way the run of single literals ends.
     if (literal_detail::is_operator_code(byte_at(next))) break;
     out[n++] = static_cast<char>(literal);
     p = next;

@@ -115,10 +115,7 @@ bool read_literal_pattern(const char* compiled, LiteralPattern* out) {
     const Byte b = byte_at(p);
     if (b == kEscapedByte) {
       const Byte escaped = byte_at(p + 1);
-      // At the end of the subject the matcher lets an element whose last
-      // byte reads as "*" or "?" be absent, so these two escapes may match
-      // less than their byte.
-      if (escaped == 0 || escaped == kStar || escaped == kQuestion) return false;
+      if (escaped == 0) return false;
       out->bytes[length++] = static_cast<char>(escaped);
       p += 2;
       continue;

@@ -99,9 +99,12 @@ const char* plain_match_at(const char* start, const char* s, const char* p) {
       // The rest must be optional elements up to an end anchor.
       for (;;) {
         if (!*p || at(p) == kEndAnchor) return s;
+        const Byte first = at(p);
         end = end_of_element(p);
-        Byte last = at(end - 1);
-        if (is_op(at(end))) last = at(end++);
+        // A lone operator byte stands for itself; an element's operator
+        // counts only under the closure mark.
+        Byte last = is_op(first) ? at(end - 1) : (first & 0x80) && is_op(at(end)) ? at(end) : 0;
+        if (is_op(at(end))) ++end;
         if (last != kStar && last != kQuestion) return nullptr;
         p = end;
       }
@@ -169,8 +172,8 @@ void expect_same(const std::string& form, const std::string& subject) {
 }
 
 // Patterns that take each shortcut, and their edges: plain bytes, escapes
-// (an escaped tab or backspace matches the empty end of the subject after
-// the first element), Latin-1 letters, operators that end a literal run,
+// (an escaped tab or backspace is a literal, never an operator, also at the
+// subject's end), Latin-1 letters, operators that end a literal run,
 // anchors, brackets, forms that open with a repeated element, and a run
 // longer than the search keeps.
 const char* const kPatterns[] = {

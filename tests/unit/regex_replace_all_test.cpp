@@ -132,10 +132,10 @@ TEST_F(RegexReplaceAll, ReadsTheStringOfLiteralFormsOnly) {
       {compiled("x^y"), false, ""},
       {compiled("[ab]"), false, ""},
       {compiled("a.c"), false, ""},
-      // An escaped byte that reads as "*" or "?" may go missing at the end
-      // of the subject; a lone escape at the end matches its own code.
-      {compiled("a\\t"), false, ""},
-      {"a\x10\x08", false, ""},
+      // An escaped tab or backspace is a literal like any other; a lone
+      // escape at the end matches its own code.
+      {compiled("a\\t"), true, "a\t"},
+      {"a\x10\x08", true, "a\x08"},
       {"a\x10", false, ""},
       // Raw bytes whose low seven bits are a code keep that code's meaning.
       {"\x81"
