@@ -97,15 +97,15 @@ const char* match_end_of_subject(const char* s, const char* p) {
     Byte b = byte_at(p);
     if (b == 0 || b == kEndAnchor) return s;
     const char* end = element_end(p);
-    Byte op = byte_at(end - 1);  // a lone operator byte stands for itself
-    if (!is_operator(b)) {
-      // As in the walk: the operator after an element counts only under
-      // the closure mark, and an element's own last byte (the 9 of an
-      // escaped tab, say) is never its operator.
-      op = (b & kClosureMark) && is_operator(byte_at(end)) ? byte_at(end) : 0;
+    // The last byte passed: the operator after the element if one follows,
+    // else the element's own last byte. An escaped byte is a literal, so its
+    // second byte (the 9 of an escaped tab, say) is never an operator.
+    Byte last = (b & ~kClosureMark) == kEscapedByte ? 0 : byte_at(end - 1);
+    if (is_operator(byte_at(end))) {
+      last = byte_at(end);
+      ++end;
     }
-    if (is_operator(byte_at(end))) ++end;
-    if (op != kStar && op != kQuestion) return nullptr;
+    if (last != kStar && last != kQuestion) return nullptr;
     p = end;
   }
 }

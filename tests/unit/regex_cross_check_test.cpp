@@ -99,12 +99,10 @@ const char* plain_match_at(const char* start, const char* s, const char* p) {
       // The rest must be optional elements up to an end anchor.
       for (;;) {
         if (!*p || at(p) == kEndAnchor) return s;
-        const Byte first = at(p);
         end = end_of_element(p);
-        // A lone operator byte stands for itself; an element's operator
-        // counts only under the closure mark.
-        Byte last = is_op(first) ? at(end - 1) : (first & 0x80) && is_op(at(end)) ? at(end) : 0;
-        if (is_op(at(end))) ++end;
+        // An escaped byte is a literal: its second byte is no operator.
+        Byte last = (at(p) & 0x7F) == 16 ? 0 : at(end - 1);
+        if (is_op(at(end))) last = at(end++);
         if (last != kStar && last != kQuestion) return nullptr;
         p = end;
       }
