@@ -43,16 +43,16 @@ const char* text_of_variable(const Symbol* s) {
 // rather than a NUL byte.
 void write_separator(std::FILE* out, const Symbol* s) {
   char c = text_of_variable(s)[0];
-  if (c != '\0') std::putc(c, out);
+  if (c != '\0') putc_unlocked(c, out);
 }
 
 // OFMT is program-controlled, so it goes through the checked formatter like
 // any printf format; the usual "%f" takes the exact fast conversion.
 void write_number(std::FILE* out, const Value* item, const Symbol* ofmt_symbol) {
   const char* ofmt = text_of_variable(ofmt_symbol);
-  if (std::strcmp(ofmt, "%f") == 0) {
+  if (ofmt[0] == '%' && ofmt[1] == 'f' && ofmt[2] == '\0') {
     char buffer[64];
-    std::fwrite(buffer, 1, format_fixed6(item->number, buffer), out);
+    fwrite_unlocked(buffer, 1, format_fixed6(item->number, buffer), out);
     return;
   }
   static CompiledFormat compiled;
@@ -75,11 +75,10 @@ void builtin_print() {
   while (count > 0) {
     const Value* item = items[--count];
     if (item && has_text(item)) {
-      const char* text = text_of(item);
       if (value_looks_numeric(item)) {
         write_number(out, item, vars.ofmt);
       } else {
-        std::fputs(text, out);
+        fputs_unlocked(text_of(item), out);
       }
     }
     write_separator(out, vars.ofs);

@@ -1,11 +1,10 @@
-// The texts of NR, FNR and NF, set after every record. A counter moves by
-// one or not at all from one record to the next, so its text is kept and
-// stepped instead of formatted anew; the VALUE's text is written only when
-// it differs.
+// The numbers of NR, FNR and NF, set after every record. Their texts are
+// due numbers (see value.h): written only if the program reads them. A
+// counter moves by one or not at all from one record to the next, so while
+// its text stays due and keeps its length, setting it is a store of the
+// number.
 #pragma once
-#include <cmath>
-#include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 #include "runtime/value.h"
 
@@ -15,52 +14,26 @@ class CounterText {
  public:
   /// Gives `v` the number x and its "%f" text, exactly as set_number does.
   void set(Value* v, float x) {
-    const bool same_number = valid_ && x == number_;
-    if (!same_number) {
-      if (valid_ && x == number_ + 1 && x < 1e7f && number_ >= 0) {
-        step();
-      } else {
-        length_ = format_number(x, text_);
-      }
-      number_ = x;
-      valid_ = true;
+    // The due text's length is the number of digits plus 7: it stays while
+    // a whole number stays within the same power of ten.
+    if (block_ && v->text == block_ && number_text_due(v) && x >= low_ && x < high_ &&
+        x == static_cast<float>(static_cast<int32_t>(x))) {
+      v->number = x;
+      return;
     }
-    v->number = x;
-    // While the mark stands, the block holds the text written last: only
-    // a changed number needs its bytes written, and no comparison.
-    if (v->text && v->text == block_ && (heap_text_marks(block_) & kMarkCounterText)) {
-      if (same_number) return;
-      if (length_ < heap_text_capacity(block_)) {
-        std::memcpy(text_at(block_), text_, length_ + 1);
-        return;
-      }
+    set_number(v, x);
+    block_ = number_text_due(v) ? v->text : 0;
+    low_ = high_ = 0;
+    if (x >= 0 && x < 1e7f) {
+      high_ = 10;
+      while (x >= high_) high_ *= 10;
+      low_ = high_ == 10 ? 0 : high_ / 10;
     }
-    if (!v->text || std::strcmp(text_at(v->text), text_) != 0) store_text(v, text_, length_);
-    mark_text_numeric(v->text, std::isfinite(x));
-    heap_text_marks(v->text) = static_cast<uint16_t>(heap_text_marks(v->text) | kMarkCounterText);
-    block_ = v->text;
   }
 
  private:
-  // Adds one to the whole number in front of ".000000".
-  void step() {
-    size_t digits = length_ - 7;
-    size_t i = digits;
-    while (i > 0 && text_[i - 1] == '9') text_[--i] = '0';
-    if (i > 0) {
-      ++text_[i - 1];
-    } else {
-      std::memmove(text_ + 1, text_, length_ + 1);
-      text_[0] = '1';
-      ++length_;
-    }
-  }
-
-  bool valid_ = false;
-  Ref block_ = 0;  // the text block written last
-  float number_ = 0;
-  char text_[64];
-  size_t length_ = 0;
+  Ref block_ = 0;             // the block whose due text was set last
+  float low_ = 0, high_ = 0;  // the numbers whose texts have that length
 };
 
 }  // namespace quib

@@ -102,7 +102,7 @@ void copy_due_number(Value* target, const Value* source) {
   reserve_text(target, 8 + (due >> kDueLengthShift));
   text_at(target->text)[0] = '\0';
   uint16_t& marks = heap_text_marks(target->text);
-  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00 & ~kMarkCounterText));
+  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
   target->number = source->number;
 }
 

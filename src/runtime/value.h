@@ -58,10 +58,6 @@ bool looks_numeric(const char* text);
 constexpr uint16_t kMarkNumericKnown = 0x100;
 constexpr uint16_t kMarkNumeric = 0x200;
 constexpr uint16_t kMarkMask = kMarkNumericKnown | kMarkNumeric;
-/// Set by the writer of a counter's text (NR, FNR, NF) on the block it wrote;
-/// any later write of bytes clears it, so while it stands the block still
-/// holds the text that writer left there.
-constexpr uint16_t kMarkCounterText = 0x400;
 
 inline void mark_text_numeric(Ref block, bool numeric) {
   uint16_t& marks = heap_text_marks(block);
@@ -69,9 +65,8 @@ inline void mark_text_numeric(Ref block, bool numeric) {
                                 (numeric ? kMarkNumeric : 0));
 }
 inline void forget_text_kind(Ref block) {
-  heap_text_marks(block) =
-      static_cast<uint16_t>(heap_text_marks(block) &
-                            ~(kMarkMask | kMarkCounterText | kMarkNumberTextDue | kDueLengthBits));
+  heap_text_marks(block) = static_cast<uint16_t>(
+      heap_text_marks(block) & ~(kMarkMask | kMarkNumberTextDue | kDueLengthBits));
 }
 /// Gives `to` the marks of `from`, for a block that now holds a copy of
 /// from's bytes.
