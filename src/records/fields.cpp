@@ -32,6 +32,14 @@ struct PendingField {
 PendingField pending[kFieldCount];
 uint64_t pending_low = 0;   // fields 1..63
 uint64_t pending_high = 0;  // fields 64..99
+// A record shorter than 64 bytes is split by its separator mask alone; the
+// fields' places are read from the mask when something first needs them.
+uint64_t short_record_bits = 0;
+bool places_due = false;
+// Elements whose VALUEs may hold a text: those the program or the split
+// reached since their texts were last released. Others need no look.
+uint64_t touched_low = 0;
+uint64_t touched_high = 0;
 // Fields whose numbers the program can observe (see field_use.h).
 uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
@@ -48,6 +56,7 @@ void release_spare_blocks() {
   }
 }
 
+void touch(int n) { (n < 64 ? touched_low : touched_high) |= uint64_t{1} << (n & 63); }
 bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
 void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} << (n & 63); }
 void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{1} << (n & 63)); }
@@ -99,6 +108,36 @@ bool key_fits(int counter) {
   const float key = *field_key_numbers[counter];
   return key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1);
 }
+
+// Reads the places of a short record's fields from its separator mask: a
+// field starts at each byte that does not separate but follows a separator
+// (or the record's start), and ends at each separator that follows a field
+// byte. The field order is checked here, before any field is used.
+void find_field_places() {
+  if (!places_due) return;
+  places_due = false;
+  const uint64_t bits = short_record_bits;
+  const uint64_t after_separator = bits << 1 | 1;
+  uint64_t starts = ~bits & after_separator;
+  uint64_t ends = bits & ~after_separator;
+  int counter = 1;
+  while (starts) {
+    const int start = __builtin_ctzll(starts);
+    const int end = __builtin_ctzll(ends);
+    pending[counter++] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
+    starts &= starts - 1;
+    ends &= ends - 1;
+  }
+  for (int n = 1; n < counter; ++n) {
+    if (!key_fits(n)) report_field_mismatch(n);
+  }
+}
+
+// Bits of the positions below k (0..100), as the two words of a field set.
+void positions_below(int k, uint64_t* low, uint64_t* high) {
+  *low = k >= 64 ? ~uint64_t{0} : k <= 0 ? 0 : (uint64_t{1} << k) - 1;
+  *high = k <= 64 ? 0 : (uint64_t{1} << (k - 64)) - 1;
+}
 }  // namespace
 
 void init_fields() {
@@ -130,6 +169,7 @@ namespace {
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
 void scan_pending_number(int n) {
+  if (n > 0) find_field_places();
   char* text = const_cast<char*>(record_text()) + pending[n].start;
   // Most fields that are not numbers show it at their first character.
   const char first = text[0];
@@ -152,8 +192,16 @@ void record_text_pending(size_t length) {
   field_texts_pending = true;
 }
 
+void reach_field(int n) {
+  if (n < 0 || n >= kFieldCount) return;
+  touch(n);
+  if (field_texts_pending) store_pending_field(n);
+}
+
 void store_pending_field(int n) {
   if (n < 0 || n >= kFieldCount || !is_pending(n)) return;
+  if (n > 0) find_field_places();
+  touch(n);
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   Value* cell = field_cells[n];
@@ -210,28 +258,6 @@ uint64_t separator_window(const unsigned char* record, size_t length, size_t bas
 }  // namespace
 
 namespace {
-// Finds the fields of a record shorter than 64 bytes from one window: a
-// field starts at each byte that does not separate but follows a separator
-// (or the record's start), and ends at each separator that follows a field
-// byte. Such a record has at most 32 fields. Returns how many.
-int split_short_record(uint64_t bits) {
-  const uint64_t after_separator = bits << 1 | 1;
-  uint64_t starts = ~bits & after_separator;
-  uint64_t ends = bits & ~after_separator;
-  int counter = 1;
-  while (starts) {
-    const int start = __builtin_ctzll(starts);
-    const int end = __builtin_ctzll(ends);
-    pending[counter++] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
-    starts &= starts - 1;
-    ends &= ends - 1;
-  }
-  for (int n = 1; n < counter; ++n) {
-    if (!key_fits(n)) report_field_mismatch(n);
-  }
-  return counter - 1;
-}
-
 // Any record: the window moves along 64 bytes at a time. Returns the count.
 int split_long_record(const unsigned char* record, size_t length, const ByteSet& separates) {
   int counter = 1;
@@ -277,7 +303,11 @@ void split_record() {
   const size_t length = record_length();
   int count = 0;
   if (length > 0 && length < 64) {
-    count = split_short_record(separator_window(record, length, 0, separates));
+    // Such a record has at most 32 fields, never too many: counting them is
+    // all the split must do at once.
+    short_record_bits = separator_window(record, length, 0, separates);
+    places_due = true;
+    count = __builtin_popcountll(~short_record_bits & (short_record_bits << 1 | 1));
   } else if (length > 0) {
     count = split_long_record(record, length, separates);
   }
@@ -308,34 +338,45 @@ void clear_fields() {
   // Fields above NF keep their texts: store them before the record buffer
   // is reused. A field the program never reached still leaves its number in
   // its element, as a stored text would have.
-  for (int half = 0; half < 2; ++half) {
-    uint64_t bits = half ? pending_high : pending_low;
-    while (bits) {
-      const int n = half * 64 + __builtin_ctzll(bits);
-      bits &= bits - 1;
-      if (n >= kept_from) {
-        store_pending_field(n);
-      } else if ((half ? observed_high : observed_low) >> (n & 63) & 1) {
-        scan_pending_number(n);
-      }
-    }
+  uint64_t below_low, below_high;
+  positions_below(kept_from, &below_low, &below_high);
+  uint64_t kept_low = pending_low & ~below_low, kept_high = pending_high & ~below_high;
+  uint64_t scanned_low = pending_low & below_low & observed_low;
+  uint64_t scanned_high = pending_high & below_high & observed_high;
+  for (; kept_low; kept_low &= kept_low - 1) store_pending_field(__builtin_ctzll(kept_low));
+  for (; kept_high; kept_high &= kept_high - 1)
+    store_pending_field(64 + __builtin_ctzll(kept_high));
+  for (; scanned_low; scanned_low &= scanned_low - 1)
+    scan_pending_number(__builtin_ctzll(scanned_low));
+  for (; scanned_high; scanned_high &= scanned_high - 1) {
+    scan_pending_number(64 + __builtin_ctzll(scanned_high));
   }
   pending_low = pending_high = 0;
   field_texts_pending = false;
-  for (int position = 0; position <= released_to; ++position) {
-    Value* cell = field_cells[position];
-    if (!cell->text) continue;
-    if (!spare_blocks[position]) {
-      spare_blocks[position] = cell->text;
-      cell->text = 0;
-    } else {
-      release_text(cell);
+  places_due = false;
+  uint64_t released_low, released_high;
+  positions_below(released_to + 1, &released_low, &released_high);
+  released_low &= touched_low;
+  released_high &= touched_high;
+  touched_low &= ~released_low;
+  touched_high &= ~released_high;
+  for (int half = 0; half < 2; ++half) {
+    for (uint64_t bits = half ? released_high : released_low; bits; bits &= bits - 1) {
+      const int position = half * 64 + __builtin_ctzll(bits);
+      Value* cell = field_cells[position];
+      if (!cell->text) continue;
+      if (!spare_blocks[position]) {
+        spare_blocks[position] = cell->text;
+        cell->text = 0;
+      } else {
+        release_text(cell);
+      }
     }
   }
 }
 
 Value* whole_record_value() {
-  store_pending_field(0);
+  reach_field(0);
   return record_cell;
 }
 

@@ -28,6 +28,9 @@ inline bool field_texts_pending = false;
 void record_text_pending(size_t length);
 /// Stores the pending text of field `n` (0 for $0), if it still waits.
 void store_pending_field(int n);
+/// The program reaches field element n (0..99): its text is stored if it
+/// still waits, and the element may hold a text from now on.
+void reach_field(int n);
 /// Stores every pending field text (before the record buffer changes).
 void store_pending_fields();
 /// Which fields' numbers are read from a record the program did not look

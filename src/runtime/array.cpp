@@ -32,7 +32,7 @@ std::string_view key_text(const Assoc* a) { return text_of(deref<Value>(a->key))
 // The cell of a found element. A field's text may still wait in the record
 // buffer: it is stored the moment the program reaches the field.
 Value* cell_of(const Symbol* array, const Assoc* a) {
-  if (array == field_array && field_texts_pending) store_pending_field(a->field_number);
+  if (array == field_array) reach_field(a->field_number);
   return deref<Value>(a->value);
 }
 

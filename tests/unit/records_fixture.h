@@ -69,7 +69,7 @@ class Records : public ::testing::Test {
   /// The VALUE of field element n, as a program reaches it (its text is
   /// stored from the record on first use).
   static quib::Value* field(int n) {
-    quib::store_pending_field(n);
+    quib::reach_field(n);
     quib::Assoc* a = quib::first_element(quib::field_array);
     for (int i = 0; i < n; ++i) a = quib::next_element(a);
     return quib::deref<quib::Value>(a->value);
