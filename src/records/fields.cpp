@@ -109,6 +109,16 @@ bool key_fits(int counter) {
   return key >= static_cast<float>(counter) && key < static_cast<float>(counter + 1);
 }
 
+// The keys are copies no instruction can reach, so a position whose key
+// was found in order once stays in order for the run.
+int keys_in_order = 0;  // positions 1..keys_in_order checked
+void check_field_order(int count) {
+  for (int n = keys_in_order + 1; n <= count; ++n) {
+    if (!key_fits(n)) report_field_mismatch(n);
+  }
+  if (count > keys_in_order) keys_in_order = count;
+}
+
 // Reads the places of a short record's fields from its separator mask: a
 // field starts at each byte that does not separate but follows a separator
 // (or the record's start), and ends at each separator that follows a field
@@ -128,9 +138,16 @@ void find_field_places() {
     starts &= starts - 1;
     ends &= ends - 1;
   }
-  for (int n = 1; n < counter; ++n) {
-    if (!key_fits(n)) report_field_mismatch(n);
-  }
+  check_field_order(counter - 1);
+}
+
+// The number of bits set, without a library call where the machine has no
+// instruction for it.
+int bit_count(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
 // Bits of the positions below k (0..100), as the two words of a field set.
@@ -142,6 +159,11 @@ void positions_below(int k, uint64_t* low, uint64_t* high) {
 
 void init_fields() {
   heap_short_hook = release_spare_blocks;
+  keys_in_order = 0;
+  pending_low = pending_high = 0;
+  touched_low = touched_high = 0;
+  places_due = false;
+  field_texts_pending = false;
   Value* zero_key = new_value();
   store_text(zero_key, "0.000000");
   zero_key->number = 0;
@@ -289,7 +311,7 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
     }
     if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
     pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(pos - start)};
-    if (!key_fits(counter)) report_field_mismatch(counter);
+    if (counter > keys_in_order) check_field_order(counter);
     if (counter >= 64) set_pending(counter);
     ++counter;
     if (pos >= length) return counter - 1;
@@ -307,7 +329,7 @@ void split_record() {
     // all the split must do at once.
     short_record_bits = separator_window(record, length, 0, separates);
     places_due = true;
-    count = __builtin_popcountll(~short_record_bits & (short_record_bits << 1 | 1));
+    count = bit_count(~short_record_bits & (short_record_bits << 1 | 1));
   } else if (length > 0) {
     count = split_long_record(record, length, separates);
   }

@@ -132,16 +132,17 @@ bool looks_numeric(const char* text) {
 
 namespace {
 
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                  1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 // Short decimal texts, the common case of fields, are read without strtof:
 // with at most 7 significant digits and 10 decimals, both the digits and
 // the power of ten are exact floats, and one IEEE division rounds their
 // quotient exactly as strtof rounds the decimal. Returns where the number
 // ends, or null to let strtof decide.
-const char* scan_short_decimal(const char* p, float* out) {
+const char* scan_decimal_carefully(const char* p, float* out) {
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   uint32_t digits = 0;
   int significant = 0, decimals = 0;
   bool seen_digit = false;
@@ -165,6 +166,31 @@ const char* scan_short_decimal(const char* p, float* out) {
   float x = static_cast<float>(digits) / kPowersOfTen[decimals];
   *out = negative ? -x : x;
   return p;
+}
+
+// The same, reading a text of at most 7 digits in one pass; longer ones (or
+// ones with leading zeros past that) take the careful count.
+const char* scan_short_decimal(const char* text, float* out) {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint32_t digits = 0;
+  const char* q = p;
+  for (; static_cast<unsigned>(*q - '0') < 10; ++q)
+    digits = digits * 10 + static_cast<uint32_t>(*q - '0');
+  const char* const whole_end = q;
+  const char* fraction = q;
+  if (*q == '.') {
+    fraction = ++q;
+    for (; static_cast<unsigned>(*q - '0') < 10; ++q)
+      digits = digits * 10 + static_cast<uint32_t>(*q - '0');
+  }
+  const long count = (whole_end - p) + (q - fraction);
+  if (count > 7) return scan_decimal_carefully(text, out);
+  if (count == 0 || (*q != '\0' && *q != '.')) return nullptr;
+  const float x = static_cast<float>(digits) / kPowersOfTen[q - fraction];
+  *out = negative ? -x : x;
+  return q;
 }
 
 }  // namespace
