@@ -15,9 +15,7 @@ void run_interpreter(int argc, char** argv) {
   store_text(symbol_value(fs_symbol), command_line.separator.c_str());
   store_text(symbol_value(rs_symbol), "\n");
   range_state_value = new_value();
-  one_value = new_value();
-  store_text(one_value, "1.000000");
-  one_value->number = 1;
+  one_value = set_number(new_value(), 1);
   subspec_value = new_value();
   store_text(subspec_value, "@");
   // SUBSPEC stays of kind none until the program text names it.

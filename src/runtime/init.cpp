@@ -26,9 +26,8 @@ void init_runtime(uint32_t heap_size) {
     std::snprintf(name, sizeof name, "@t%d", n);
     install_symbol(name, true);
   }
-  zero_value = new_value();
-  store_text(zero_value, "0.000000");
-  zero_value->number = 0;
+  // The constants' texts are due numbers, so copying one copies a number.
+  zero_value = set_number(new_value(), 0);
   install_symbol("@@RV@@", true);
   clear_label_table();
   for (int i = 0; i < kBuiltinCount; ++i) {
