@@ -34,8 +34,11 @@ uint64_t pending_low = 0;   // fields 1..63
 uint64_t pending_high = 0;  // fields 64..99
 // A record shorter than 64 bytes is split by its separator mask alone; the
 // fields' places are read from the mask when something first needs them.
-uint64_t short_record_bits = 0;
-bool places_due = false;
+// The fields still to be read: bits of their first bytes and of the bytes
+// just after them; fields 1..places_found have theirs in `pending`.
+uint64_t unread_starts = 0;
+uint64_t unread_ends = 0;
+int places_found = 0;
 // Elements whose VALUEs may hold a text: those the program or the split
 // reached since their texts were last released. Others need no look.
 uint64_t touched_low = 0;
@@ -119,26 +122,19 @@ void check_field_order(int count) {
   if (count > keys_in_order) keys_in_order = count;
 }
 
-// Reads the places of a short record's fields from its separator mask: a
-// field starts at each byte that does not separate but follows a separator
-// (or the record's start), and ends at each separator that follows a field
-// byte. The field order is checked here, before any field is used.
-void find_field_places() {
-  if (!places_due) return;
-  places_due = false;
-  const uint64_t bits = short_record_bits;
-  const uint64_t after_separator = bits << 1 | 1;
-  uint64_t starts = ~bits & after_separator;
-  uint64_t ends = bits & ~after_separator;
-  int counter = 1;
-  while (starts) {
-    const int start = __builtin_ctzll(starts);
-    const int end = __builtin_ctzll(ends);
-    pending[counter++] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
-    starts &= starts - 1;
-    ends &= ends - 1;
+// Reads the places of a short record's fields 1..n (those not read yet)
+// from its separator masks, in order. The field order is checked here,
+// before any of these fields is used.
+void find_field_places(int n) {
+  if (n <= places_found) return;
+  while (places_found < n && unread_starts) {
+    const int start = __builtin_ctzll(unread_starts);
+    const int end = __builtin_ctzll(unread_ends);
+    pending[++places_found] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
+    unread_starts &= unread_starts - 1;
+    unread_ends &= unread_ends - 1;
   }
-  check_field_order(counter - 1);
+  check_field_order(places_found);
 }
 
 // The number of bits set, without a library call where the machine has no
@@ -162,7 +158,7 @@ void init_fields() {
   keys_in_order = 0;
   pending_low = pending_high = 0;
   touched_low = touched_high = 0;
-  places_due = false;
+  unread_starts = unread_ends = 0;
   field_texts_pending = false;
   Value* zero_key = new_value();
   store_text(zero_key, "0.000000");
@@ -191,7 +187,7 @@ namespace {
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
 void scan_pending_number(int n) {
-  if (n > 0) find_field_places();
+  if (n > 0) find_field_places(n);
   char* text = const_cast<char*>(record_text()) + pending[n].start;
   // Most fields that are not numbers show it at their first character.
   const char first = text[0];
@@ -222,7 +218,7 @@ void reach_field(int n) {
 
 void store_pending_field(int n) {
   if (n < 0 || n >= kFieldCount || !is_pending(n)) return;
-  if (n > 0) find_field_places();
+  if (n > 0) find_field_places(n);
   touch(n);
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
@@ -324,14 +320,20 @@ void split_record() {
   const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
   const size_t length = record_length();
   int count = 0;
+  unread_starts = unread_ends = 0;
+  places_found = 0;
   if (length > 0 && length < 64) {
     // Such a record has at most 32 fields, never too many: counting them is
-    // all the split must do at once.
-    short_record_bits = separator_window(record, length, 0, separates);
-    places_due = true;
-    count = bit_count(~short_record_bits & (short_record_bits << 1 | 1));
+    // all the split must do at once. A field starts at each byte that does not separate but follows
+    // a separator (or the record's start), and ends at each separator that follows a field byte.
+    const uint64_t bits = separator_window(record, length, 0, separates);
+    const uint64_t after_separator = bits << 1 | 1;
+    unread_starts = ~bits & after_separator;
+    unread_ends = bits & ~after_separator;
+    count = bit_count(unread_starts);
   } else if (length > 0) {
     count = split_long_record(record, length, separates);
+    places_found = kFieldCount;
   }
   // Fields 1..63 are marked at once; split_long_record marks the others.
   if (count > 0) {
@@ -375,7 +377,7 @@ void clear_fields() {
   }
   pending_low = pending_high = 0;
   field_texts_pending = false;
-  places_due = false;
+  unread_starts = unread_ends = 0;
   uint64_t released_low, released_high;
   positions_below(released_to + 1, &released_low, &released_high);
   released_low &= touched_low;

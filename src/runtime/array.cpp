@@ -1,12 +1,11 @@
 #include "runtime/array.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "driver/exit.h"
 #include "records/fields.h"
+#include "runtime/key_index.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 #include "runtime/value.h"
@@ -17,17 +16,27 @@ namespace {
 std::vector<Ref> retired_lists;
 
 // Large arrays get an index from key text to element beside the list, so a
-// lookup need not compare every key. Keys are unique within a list and
-// never change, so the index finds exactly the element the walk would.
-// The list itself, and its order, stay as they are.
+// lookup need not compare every key. The list itself, and its order, stay
+// as they are.
 constexpr int kIndexedFrom = 16;
 struct ArrayIndex {
-  std::unordered_map<std::string_view, Ref> by_key;
+  KeyIndex by_key;
   Ref final_element = 0;
+  bool active = false;  // false once the array's list was retired
 };
-std::unordered_map<Ref, ArrayIndex> indexes;  // by array SYMBOL
+// The indexes, and for each array SYMBOL (by its Ref) its index's place
+// in `indexes` plus one, or 0.
+std::vector<ArrayIndex> indexes;
+std::vector<uint16_t> index_place;
 
-std::string_view key_text(const Assoc* a) { return text_of(deref<Value>(a->key)); }
+ArrayIndex* index_of(const Symbol* array) {
+  const Ref r = ref_of(array);
+  if (r >= index_place.size() || !index_place[r]) return nullptr;
+  ArrayIndex* index = &indexes[index_place[r] - 1];
+  return index->active ? index : nullptr;
+}
+
+const char* key_text(const Assoc* a) { return text_of(deref<Value>(a->key)); }
 
 // The cell of a found element. A field's text may still wait in the record
 // buffer: it is stored the moment the program reaches the field.
@@ -36,13 +45,21 @@ Value* cell_of(const Symbol* array, const Assoc* a) {
   return deref<Value>(a->value);
 }
 
-void build_index(Symbol* array) {
-  ArrayIndex& index = indexes[ref_of(array)];
+ArrayIndex* build_index(Symbol* array) {
+  const Ref r = ref_of(array);
+  if (index_place.empty()) index_place.assign(size_t{1} << 16, 0);
+  if (!index_place[r]) {
+    indexes.emplace_back();
+    index_place[r] = static_cast<uint16_t>(indexes.size());
+  }
+  ArrayIndex& index = indexes[index_place[r] - 1];
+  index.active = true;
   index.by_key.clear();
   for (Assoc* a = first_element(array); a; a = next_element(a)) {
-    index.by_key.emplace(key_text(a), ref_of(a));
+    index.by_key.add(ref_of(a), KeyIndex::hash(key_text(a)));
     index.final_element = ref_of(a);
   }
+  return &index;
 }
 
 void release_value(Ref v) {
@@ -52,8 +69,19 @@ void release_value(Ref v) {
 }
 }  // namespace
 
+void forget_array_indexes() {
+  indexes.clear();
+  index_place.clear();
+  retired_lists.clear();
+}
+
 void retire_elements(Symbol* array) {
-  indexes.erase(ref_of(array));
+  // The index's place is kept for the array's next list.
+  if (ArrayIndex* index = index_of(array)) {
+    index->by_key.clear();
+    index->final_element = 0;
+    index->active = false;
+  }
   if (array->kind == kKindArray && array->target) retired_lists.push_back(array->target);
   array->target = 0;
 }
@@ -85,20 +113,21 @@ Value* array_element(Symbol* array, const Value* subscript) {
   }
   const char* wanted = text_of(subscript);
   Assoc* final_element = nullptr;
-  auto indexed = indexes.find(ref_of(array));
-  if (indexed != indexes.end()) {
-    auto found = indexed->second.by_key.find(wanted);
-    if (found != indexed->second.by_key.end()) return cell_of(array, deref<Assoc>(found->second));
-    final_element = deref<Assoc>(indexed->second.final_element);
+  ArrayIndex* index = index_of(array);
+  uint32_t hash = 0;
+  if (index) {
+    hash = KeyIndex::hash(wanted);
+    if (Ref found = index->by_key.find(wanted, hash)) return cell_of(array, deref<Assoc>(found));
+    final_element = deref<Assoc>(index->final_element);
   } else {
     int walked = 0;
     for (Assoc* a = first_element(array); a; a = next_element(a), ++walked) {
-      if (std::strcmp(text_of(deref<Value>(a->key)), wanted) == 0) return cell_of(array, a);
+      if (std::strcmp(key_text(a), wanted) == 0) return cell_of(array, a);
       final_element = a;
     }
     if (walked >= kIndexedFrom) {
-      build_index(array);
-      indexed = indexes.find(ref_of(array));
+      index = build_index(array);
+      hash = KeyIndex::hash(wanted);
     }
   }
   Assoc* element = new_assoc();
@@ -113,9 +142,9 @@ Value* array_element(Symbol* array, const Value* subscript) {
   } else {
     array->target = ref_of(element);
   }
-  if (indexed != indexes.end()) {
-    indexed->second.by_key.emplace(key_text(element), ref_of(element));
-    indexed->second.final_element = ref_of(element);
+  if (index) {
+    index->by_key.add(ref_of(element), hash);
+    index->final_element = ref_of(element);
   }
   return cell;
 }

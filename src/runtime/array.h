@@ -17,6 +17,9 @@ void retire_elements(Symbol* array);
 /// Gives the space of every retired element list back to the heap; called
 /// between two runs of an instruction list, when no element can be held.
 void reclaim_retired_elements();
+/// Drops every array index and retired list: a new heap starts (the
+/// records they name belong to the old one).
+void forget_array_indexes();
 /// The first element of an array, or null.
 inline Assoc* first_element(const Symbol* array) { return deref<Assoc>(array->target); }
 /// The element after `a`, or null after the one with the last flag.

@@ -4,6 +4,7 @@
 #include "driver/exit.h"
 #include "exec/opcode_table.h"
 #include "parser/emit.h"
+#include "runtime/array.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
@@ -19,6 +20,7 @@ static const char* const kBuiltinVariables[] = {
 
 void init_runtime(uint32_t heap_size) {
   if (!heap_create(heap_size)) fatal_error(kMsgNoHeap);
+  forget_array_indexes();
   init_symbol_table();
   for (const char* name : kBuiltinVariables) install_symbol(name, true);
   for (int n = 0; n < kTemporaryCount; ++n) {

@@ -118,7 +118,7 @@ TEST_F(Records, FieldOutOfOrderIsReported) {
       {
         open_text("a b c\n");
         next_record();
-        field(1);  // the first use of a field finds the fields' places
+        field(2);  // a field is found, and its order checked, before its first use
       },
       ExitedWithCode(2), HasSubstr("AWKRUN15E mismatch 2.000000 7.000000 a b c ## b\n"));
 }

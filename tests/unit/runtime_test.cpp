@@ -361,4 +361,18 @@ TEST_F(Runtime, LargeArraysFindTheSameElementsInTheSameOrder) {
   EXPECT_EQ(first_element(a)->last, 1);
   reclaim_retired_elements();
   EXPECT_EQ(array_element(a, key), fresh);
+  // The new list grows an index of its own; the empty key is a key too.
+  std::vector<std::pair<std::string, Value*>> again;
+  for (int i = 0; i < 100; ++i) {
+    const std::string text = i == 50 ? "" : "j" + std::to_string(i * 7);
+    Value* k = new_value();
+    store_text(k, text.c_str());
+    again.emplace_back(text, array_element(a, k));
+  }
+  for (const auto& [text, cell] : again) {
+    Value* k = new_value();
+    store_text(k, text.c_str());
+    ASSERT_EQ(array_element(a, k), cell) << text;
+  }
+  EXPECT_EQ(array_element(a, key), fresh);
 }
