@@ -257,6 +257,9 @@ Assoc* field_element_for(const Value* subscript) {
   const int n = static_cast<int>(x);
   if (n != x || !field_elements[n]) return nullptr;
   Assoc* element = field_elements[n];
+  // A due text is the "%f" text of the number, which is the key's text
+  // (but for a negative zero, whose text has a minus sign).
+  if (number_text_due(subscript) && !std::signbit(x)) return element;
   return std::strcmp(text_of(deref<Value>(element->key)), text_of(subscript)) == 0 ? element
                                                                                    : nullptr;
 }

@@ -212,6 +212,13 @@ void scan_number(Value* v) {
   // As scan_number_from, but the VALUE's own text learns whether it looks
   // numeric on the way.
   const char* text = text_of(v);
+  // A numeric text starts with a sign, a digit or a period: most words show
+  // at their first character that they are not numbers.
+  const char first = text[0];
+  if ((first < '0' || first > '9') && first != '.' && first != '+' && first != '-') {
+    mark_text_numeric(v->text, false);
+    return;
+  }
   float x;
   const char* end = scan_short_decimal(text, &x);
   if (end && *end == '\0') {
