@@ -69,6 +69,25 @@ size_t format_fixed6(float x, char* out) {
     std::memcpy(out + length, ".000000", 8);
     return length + 7;
   }
+  // Below 4e9, x * 10^6 is exact in a double (24 bits of x times the 14
+  // odd bits of 10^6) and below 2^52, so adding and taking away 2^52 rounds
+  // it to a whole number, ties to even: printf's rounding of the exact value.
+  if (x > -4e9f && x < 4e9f) {
+    const double scaled = std::fabs(static_cast<double>(x)) * 1e6;
+    const double rounded = (scaled + 0x1p52) - 0x1p52;
+    const auto units = static_cast<uint64_t>(rounded);
+    size_t length = 0;
+    if (std::signbit(x)) out[length++] = '-';  // printf keeps the sign of tiny negatives
+    length += write_small_integer(static_cast<uint32_t>(units / 1000000), out + length);
+    const auto decimals = static_cast<uint32_t>(units % 1000000);
+    out[length] = '.';
+    const uint32_t high = decimals / 10000, middle = decimals / 100 % 100, low = decimals % 100;
+    std::memcpy(out + length + 1, kDigitPairs + high * 2, 2);
+    std::memcpy(out + length + 3, kDigitPairs + middle * 2, 2);
+    std::memcpy(out + length + 5, kDigitPairs + low * 2, 2);
+    out[length + 7] = '\0';
+    return length + 7;
+  }
   if (!std::isfinite(x)) {
     int n = std::snprintf(out, 64, "%f", static_cast<double>(x));
     return n < 0 ? 0 : static_cast<size_t>(n);

@@ -154,6 +154,23 @@ TEST_F(Runtime, FormatNumberMatchesPrintfOverManyFloats) {
     size_t n = format_number(x, buffer);
     ASSERT_EQ(std::string(buffer, n), printf_f(x));
   }
+  // Ties with larger whole parts, up to where a float has no 1/128 left,
+  // and the neighbours of the 4e9 edge.
+  for (float base : {1000.0f, 65536.0f, 100000.0f, 131071.0f}) {
+    for (int i = -2000; i <= 2000; ++i) {
+      float x = base + static_cast<float>(i) / 128.0f;
+      size_t n = format_number(x, buffer);
+      ASSERT_EQ(std::string(buffer, n), printf_f(x));
+    }
+  }
+  float edge = 4e9f;
+  for (int i = 0; i < 1000; ++i) {
+    for (float x : {edge, -edge}) {
+      size_t n = format_number(x, buffer);
+      ASSERT_EQ(std::string(buffer, n), printf_f(x));
+    }
+    edge = i % 2 ? std::nextafter(edge, 0.0f) : std::nextafter(edge, 1e10f);
+  }
 }
 
 // A number's text is written when first read; the length known in
