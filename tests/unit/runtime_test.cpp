@@ -163,13 +163,14 @@ TEST_F(Runtime, FormatNumberMatchesPrintfOverManyFloats) {
       ASSERT_EQ(std::string(buffer, n), printf_f(x));
     }
   }
-  float edge = 4e9f;
-  for (int i = 0; i < 1000; ++i) {
-    for (float x : {edge, -edge}) {
-      size_t n = format_number(x, buffer);
-      ASSERT_EQ(std::string(buffer, n), printf_f(x));
+  for (float toward : {0.0f, 1e10f}) {
+    float x = 4e9f;
+    for (int i = 0; i < 500; ++i, x = std::nextafter(x, toward)) {
+      for (float y : {x, -x}) {
+        size_t n = format_number(y, buffer);
+        ASSERT_EQ(std::string(buffer, n), printf_f(y));
+      }
     }
-    edge = i % 2 ? std::nextafter(edge, 0.0f) : std::nextafter(edge, 1e10f);
   }
 }
 
