@@ -28,7 +28,8 @@ struct Input {
   bool ended = false;  // read(2) reported the end or an error: do not ask again
   size_t pos = 0;
   size_t len = 0;
-  unsigned char block[kInputBlockSize];
+  // A record used where it lies is read 64 bytes at a time by the splitter.
+  unsigned char block[kInputBlockSize + kRecordPadding];
 };
 Input input;
 
@@ -36,6 +37,8 @@ Input input;
 // for a last read that starts just before the terminator.
 char record[kMaxBuffer + kRecordPadding];
 size_t length = 0;
+// The current record: in `record`, or in the input block where it lies.
+char* record_start = record;
 
 // Wider than 16 bits so that long inputs count correctly.
 int64_t nr_counter = 0;
@@ -139,6 +142,32 @@ void reset_input_counters() {
 int read_record() {
   if (pending_end) return -1;
   const RecordSeparators& sep = current_separators();
+  // Most records lie whole in the block read last and end at a separator:
+  // they are used where they lie, the separator's byte turned into the
+  // terminator. A CR at the block's end may begin a CR LF pair, and a
+  // paragraph ends only at a blank line: those take the general way.
+  if (!sep.paragraph && input.pos < input.len) {
+    unsigned char* from = input.block + input.pos;
+    const unsigned char* end = input.block + input.len;
+    unsigned char* p = from + (sep.stops.find_first(from, end) - from);
+    const size_t span = static_cast<size_t>(p - from);
+    if (p < end && span < kMaxBuffer && !(*p == '\r' && p + 1 == end)) {
+      unsigned char c = *p;
+      size_t taken = 1;
+      if (c == '\r' && p[1] == '\n') {
+        c = '\n';
+        taken = 2;
+      }
+      if (sep.ends[c]) {
+        *p = '\0';
+        record_start = reinterpret_cast<char*>(from);
+        length = span;
+        input.pos += span + taken;
+        return 1;
+      }
+    }
+  }
+  record_start = record;
   size_t n = 0;
   size_t line_start = 0;
   bool at_end = false;
@@ -196,7 +225,7 @@ int next_record() {
   return 0;
 }
 
-const char* record_text() { return record; }
+const char* record_text() { return record_start; }
 size_t record_length() { return length; }
 
 }  // namespace quib
