@@ -81,7 +81,7 @@ const RecordSeparators& current_separators() {
 bool refill() {
   if (input.ended || input.fd < 0) return false;
   for (;;) {
-    ssize_t n = read(input.fd, input.block, sizeof input.block);
+    ssize_t n = read(input.fd, input.block, kInputBlockSize);
     if (n > 0) {
       input.pos = 0;
       input.len = static_cast<size_t>(n);
