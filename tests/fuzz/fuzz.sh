@@ -50,7 +50,7 @@ case "$target" in
     ;;
   regex)
     build=build-fuzz-regex
-    CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DQUIB_TESTS=OFF \
+    CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DQUIB_TESTS=OFF -DQUIB_LTO=OFF \
       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
     cmake --build "$build" -j"$jobs" --target quibcore >/dev/null
     clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -I"$build" \
