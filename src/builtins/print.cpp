@@ -16,7 +16,7 @@ namespace quib {
 namespace {
 
 struct OutputVariables {
-  const uint8_t* heap = nullptr;  // the heap the SYMBOLs were found in
+  uint32_t heap = 0;  // the heap the SYMBOLs were found in (heap_generation)
   Symbol* ofs = nullptr;
   Symbol* ors = nullptr;
   Symbol* ofmt = nullptr;
@@ -25,11 +25,11 @@ struct OutputVariables {
 // Symbols never move or disappear, so they are looked up once per heap.
 const OutputVariables& output_variables() {
   static OutputVariables vars;
-  if (vars.heap != heap_base) {
+  if (vars.heap != heap_generation) {
     vars.ofs = lookup_symbol("OFS");
     vars.ors = lookup_symbol("ORS");
     vars.ofmt = lookup_symbol("OFMT");
-    vars.heap = heap_base;
+    vars.heap = heap_generation;
   }
   return vars;
 }

@@ -16,13 +16,14 @@ class CounterText {
   void set(Value* v, float x) {
     // The due text's length is the number of digits plus 7: it stays while
     // a whole number stays within the same power of ten.
-    if (block_ && v->text == block_ && number_text_due(v) && x >= low_ && x < high_ &&
-        x == static_cast<float>(static_cast<int32_t>(x))) {
+    if (block_ && generation_ == heap_generation && v->text == block_ && number_text_due(v) &&
+        x >= low_ && x < high_ && x == static_cast<float>(static_cast<int32_t>(x))) {
       v->number = x;
       return;
     }
     set_number(v, x);
     block_ = number_text_due(v) ? v->text : 0;
+    generation_ = heap_generation;
     low_ = high_ = 0;
     if (x >= 0 && x < 1e7f) {
       high_ = 10;
@@ -33,6 +34,7 @@ class CounterText {
 
  private:
   Ref block_ = 0;             // the block whose due text was set last
+  uint32_t generation_ = 0;   // in the heap of this generation
   float low_ = 0, high_ = 0;  // the numbers whose texts have that length
 };
 

@@ -134,7 +134,7 @@ void find_field_places(int n) {
     unread_starts &= unread_starts - 1;
     unread_ends &= unread_ends - 1;
   }
-  check_field_order(places_found);
+  if (places_found > keys_in_order) check_field_order(places_found);
 }
 
 // The number of bits set, without a library call where the machine has no

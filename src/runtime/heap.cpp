@@ -162,6 +162,7 @@ bool heap_create(uint32_t initial_size) {
   // `limit` is the heap's logical size.
   heap_base = static_cast<uint8_t*>(std::calloc(kHeapCeiling, 1));
   if (!heap_base) return false;
+  ++heap_generation;
   std::memset(small_free, 0, sizeof small_free);
   large_free = 0;
   top = kFirstBlock;

@@ -13,6 +13,9 @@ using Ref = uint16_t;
 
 /// Base address of the arena; null until heap_create.
 inline uint8_t* heap_base = nullptr;
+/// How many heaps have been created: a cache that holds Refs of one heap
+/// tells by this that a new heap has replaced it.
+inline uint32_t heap_generation = 0;
 
 /// Creates the heap with `initial_size` bytes (1 to 65512). False when the
 /// size is outside that range or no memory can be had.
