@@ -4,15 +4,27 @@
 #pragma once
 #include <cstdio>
 
+#include "exec/eval_stack.h"
+
 namespace quib {
 
 /// Takes the redirection marker and the file-name VALUE off the evaluation
-/// stack when they are on top, and opens that file for appending; a file
-/// that cannot be opened ends the run with `open_failure` (a format taking
-/// the name). Without the marker the stack is left as it was and the
-/// target is standard output.
-std::FILE* open_output_target(const char* open_failure);
+/// stack and opens that file for appending; a file that cannot be opened
+/// ends the run with `open_failure` (a format taking the name).
+std::FILE* open_redirection_file(const char* open_failure);
+
+/// The file of a redirection whose marker and name are on top of the
+/// evaluation stack; without the marker the stack is left as it was and
+/// the target is standard output.
+inline std::FILE* open_output_target(const char* open_failure) {
+  // The built-in pop reads below the top only from a depth of 2 on.
+  const bool redirected = eval_depth >= 2 && eval_stack[eval_depth - 1] == kRedirectMarker;
+  return redirected ? open_redirection_file(open_failure) : stdout;
+}
+
 /// Closes a file target; standard output stays open.
-void close_output_target(std::FILE* target);
+inline void close_output_target(std::FILE* target) {
+  if (target != stdout) std::fclose(target);
+}
 
 }  // namespace quib
