@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/heap.h"
 
@@ -20,50 +23,69 @@ class OutputLine {
   OutputLine(const OutputLine&) = delete;
   OutputLine& operator=(const OutputLine&) = delete;
 
-  void put_char(char c) {
-    if (end_ == buffer_ + kSize) send();
-    *end_++ = c;
-  }
-
-  /// Appends the terminated text held in the heap text block `block`. The
-  /// block's capacity bounds the text, so its length need not be measured
-  /// before it is copied.
-  void put_block_text(Ref block) {
-    const char* text = text_at(block);
-    const size_t capacity = heap_text_capacity(block);
-    if (capacity > room()) {
-      send();
-      if (capacity > kSize) {
-        fputs_unlocked(text, stream_);
-        return;
-      }
-    }
-    end_ = copy_terminated(text, text + capacity, end_);
-  }
-
-  /// Room for `size` bytes at the end of the line, to be filled by the
-  /// caller and then kept with commit().
+  /// Room for `size` bytes (at most kMaxPiece) at the end of the line, to
+  /// be filled by the caller and then kept with commit().
   char* reserve(size_t size) {
-    if (size > room()) send();
+    if (size > static_cast<size_t>(buffer_ + kSize - end_)) send();
     return end_;
   }
-  void commit(size_t size) { end_ += size; }
+  void commit(char* new_end) { end_ = new_end; }
+
+  /// Appends the terminated text held in the heap text block `block`, and
+  /// then `separator` unless it is NUL. The block's capacity bounds the
+  /// text, so its length need not be measured before it is copied.
+  void put_block_text(Ref block, char separator) {
+    const char* text = text_at(block);
+    const size_t capacity = heap_text_capacity(block);
+    if (capacity >= kMaxPiece) [[unlikely]] {
+      send();
+      fputs_unlocked(text, stream_);
+      end_ = put_separator(separator, end_);
+      return;
+    }
+    char* at = reserve(capacity + 1);
+    end_ = put_separator(separator, copy_terminated(text, text + capacity, at));
+  }
+
+  /// Writes `c` at `at` unless it is NUL; returns the end of what is written.
+  static char* put_separator(char c, char* at) {
+    *at = c;
+    return at + (c != '\0');
+  }
 
   /// Writes what is gathered to the stream; the owner calls it last.
   void send() {
-    if (end_ != buffer_) fwrite_unlocked(buffer_, 1, static_cast<size_t>(end_ - buffer_), stream_);
+    const size_t length = static_cast<size_t>(end_ - buffer_);
+    if (length <= kFewBytes) {
+      // A separator or two: putting them costs less than fwrite's
+      // bookkeeping, and the stream sees the same bytes.
+      for (const char* p = buffer_; p != end_; ++p) putc_unlocked(*p, stream_);
+    } else {
+      fwrite_unlocked(buffer_, 1, length, stream_);
+    }
     end_ = buffer_;
   }
 
- private:
-  static constexpr size_t kSize = 4096;
+  static constexpr size_t kMaxPiece = 4096;
 
-  size_t room() const { return static_cast<size_t>(buffer_ + kSize - end_); }
+ private:
+  static constexpr size_t kSize = kMaxPiece;
+  static constexpr size_t kFewBytes = 4;
 
   // Copies the text before the first NUL, which lies before `block_end`,
-  // eight bytes at a time while a whole word stays inside the block. A word
-  // is stored whole, so `to` needs room for block_end - from bytes.
+  // a word at a time while a whole word stays inside the block. Words are
+  // stored whole, so `to` needs room for block_end - from bytes.
   static char* copy_terminated(const char* from, const char* block_end, char* to) {
+#if defined(__SSE2__)
+    while (block_end - from >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), chunk);
+      const int nul_bits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128()));
+      if (nul_bits) return to + std::countr_zero(static_cast<unsigned>(nul_bits));
+      from += 16;
+      to += 16;
+    }
+#endif
     static_assert(std::endian::native == std::endian::little);
     constexpr uint64_t kLowBits = 0x0101010101010101u;
     constexpr uint64_t kHighBits = 0x8080808080808080u;

@@ -39,38 +39,81 @@ const char* text_of_variable(const Symbol* s) {
 }
 
 // Nothing the statement does between its first and last write runs program
-// code, so the variables' texts are read once, before the first item.
-struct PrintSettings {
-  char separator;   // first character of OFS; NUL: write nothing
-  char terminator;  // first character of ORS; NUL: write nothing
-  bool ofmt_is_fixed6;
-  const char* ofmt;
+// code, so the variables' texts are read once: the separators before the
+// first item, OFMT at the first number.
+class PrintSettings {
+ public:
+  explicit PrintSettings(const OutputVariables& vars)
+      : separator(text_of_variable(vars.ofs)[0]),
+        terminator(text_of_variable(vars.ors)[0]),
+        ofmt_symbol_(vars.ofmt) {}
+
+  const char separator;   // first character of OFS; NUL: write nothing
+  const char terminator;  // first character of ORS; NUL: write nothing
+
+  const char* ofmt() {
+    if (!ofmt_) ofmt_ = text_of_variable(ofmt_symbol_);
+    return ofmt_;
+  }
+  bool ofmt_is_fixed6() {
+    const char* f = ofmt();
+    return f[0] == '%' && f[1] == 'f' && f[2] == '\0';
+  }
+
+ private:
+  const Symbol* ofmt_symbol_;
+  const char* ofmt_ = nullptr;
 };
 
-PrintSettings read_settings() {
-  const OutputVariables& vars = output_variables();
-  const char* ofmt = text_of_variable(vars.ofmt);
-  return {text_of_variable(vars.ofs)[0], text_of_variable(vars.ors)[0],
-          ofmt[0] == '%' && ofmt[1] == 'f' && ofmt[2] == '\0', ofmt};
-}
-
-// OFMT is program-controlled, so it goes through the checked formatter like
-// any printf format; the usual "%f" takes the exact fast conversion.
-void put_number(OutputLine& line, std::FILE* out, const Value* item,
-                const PrintSettings& settings) {
-  if (settings.ofmt_is_fixed6) {
-    constexpr size_t kFixed6Room = 64;  // what format_fixed6 may write
-    line.commit(format_fixed6(item->number, line.reserve(kFixed6Room)));
-    return;
-  }
+void write_through_ofmt(std::FILE* out, const Value* item, PrintSettings& settings) {
   static CompiledFormat compiled;
-  if (compiled.source != settings.ofmt) compile_c_format(settings.ofmt, compiled);
-  line.send();
+  if (compiled.source != settings.ofmt()) compile_c_format(settings.ofmt(), compiled);
   write_format(out, compiled, &item, 1);
 }
 
-void put_separator(OutputLine& line, char c) {
-  if (c != '\0') line.put_char(c);
+// OFMT is program-controlled, so it goes through the checked formatter like
+// any printf format; the usual "%f" takes the exact fast conversion, written
+// straight into the line.
+void put_number(OutputLine& line, std::FILE* out, const Value* item, PrintSettings& settings) {
+  if (settings.ofmt_is_fixed6()) {
+    constexpr size_t kFixed6Room = 64;  // what format_fixed6 may write
+    char* at = line.reserve(kFixed6Room + 1);
+    at += format_fixed6(item->number, at);
+    line.commit(OutputLine::put_separator(settings.separator, at));
+    return;
+  }
+  line.send();
+  write_through_ofmt(out, item, settings);
+  line.commit(OutputLine::put_separator(settings.separator, line.reserve(1)));
+}
+
+void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings& settings) {
+  if (!item || !has_text(item)) {
+    line.commit(OutputLine::put_separator(settings.separator, line.reserve(1)));
+  } else if (value_looks_numeric(item)) {
+    put_number(line, out, item, settings);
+  } else {
+    text_of(item);  // writes a due number text into the block
+    line.put_block_text(item->text, settings.separator);
+  }
+}
+
+// A statement with one item that takes a stdio call of its own (a text,
+// typically the record, or a number under an OFMT other than "%f") gains
+// nothing from gathering, so it is written directly. False when the item
+// is not of that kind and nothing has been written.
+bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings) {
+  if (!item || !has_text(item)) return false;
+  if (!value_looks_numeric(item)) {
+    fputs_unlocked(text_of(item), out);
+  } else if (!settings.ofmt_is_fixed6()) {
+    write_through_ofmt(out, item, settings);
+  } else {
+    return false;
+  }
+  if (settings.separator) putc_unlocked(settings.separator, out);
+  if (settings.terminator) putc_unlocked(settings.terminator, out);
+  return true;
 }
 
 }  // namespace
@@ -85,21 +128,14 @@ void builtin_print() {
   while (bottom >= 1 && eval_stack[bottom] != kArgumentMarker) --bottom;
   eval_depth = bottom;
 
-  const PrintSettings settings = read_settings();
-  OutputLine line(out);
-  for (int i = bottom + 1; i < top; ++i) {
-    const Value* item = entry_value(eval_stack[i]);
-    if (item && has_text(item)) {
-      if (value_looks_numeric(item)) {
-        put_number(line, out, item, settings);
-      } else {
-        text_of(item);  // writes a due number text into the block
-        line.put_block_text(item->text);
-      }
-    }
-    put_separator(line, settings.separator);
+  PrintSettings settings(output_variables());
+  if (top - bottom == 2 && print_lone_item(out, entry_value(eval_stack[top - 1]), settings)) {
+    close_output_target(out);
+    return;
   }
-  put_separator(line, settings.terminator);
+  OutputLine line(out);
+  for (int i = bottom + 1; i < top; ++i) put_item(line, out, entry_value(eval_stack[i]), settings);
+  line.commit(OutputLine::put_separator(settings.terminator, line.reserve(1)));
   line.send();
   close_output_target(out);
 }

@@ -83,6 +83,76 @@ TEST_F(Print, TakesMoreThan64Items) {
   EXPECT_EQ(eval_depth, 0);
 }
 
+TEST_F(Print, TextsAreWrittenWholeWhateverTheirLengthAndBytes) {
+  // Lengths around the 8- and 16-byte steps of the copy, bytes with the
+  // high bit set, and texts left short in a block that held a longer one
+  // (whose old bytes still follow the terminator).
+  std::vector<std::string> texts;
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100}) {
+    std::string t;
+    for (size_t i = 0; i < length; ++i)
+      t += static_cast<char>(i % 2 ? '\x80' + i % 64 : 'a' + i % 26);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    EXPECT_EQ(output_of(builtin_print, {text(t.c_str())}), t + " \n")
+        << "alone, length " << t.size();
+    EXPECT_EQ(output_of(builtin_print, {text(t.c_str()), text("z")}), t + " z \n")
+        << "gathered, length " << t.size();
+    Value* shrunk = text(std::string(60, 'y').c_str());
+    store_text(shrunk, t.substr(0, t.size() / 2).c_str());
+    EXPECT_EQ(output_of(builtin_print, {shrunk, text("z")}), t.substr(0, t.size() / 2) + " z \n")
+        << "shrunk to half of length " << t.size();
+  }
+}
+
+TEST_F(Print, LinesLongerThanTheGatheringBufferKeepTheirOrder) {
+  // 90 items of 59 bytes, numbers among them, pass 4 KB several times;
+  // a single text of 5000 bytes is larger than the buffer itself.
+  std::string expected;
+  ::testing::internal::CaptureStdout();
+  push_entry(kArgumentMarker);
+  for (int i = 0; i < 90; ++i) {
+    if (i % 10 == 3) {
+      push_entry(ref_of(number(static_cast<float>(i))));
+      expected += std::to_string(i) + ".000000 ";
+    } else {
+      std::string t(59, static_cast<char>('A' + i % 26));
+      push_entry(ref_of(text(t.c_str())));
+      expected += t + " ";
+    }
+  }
+  builtin_print();
+  const std::string huge(5000, 'h');
+  call(builtin_print, {text("a"), text(huge.c_str()), text("b")});
+  std::fflush(stdout);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected + "\na " + huge + " b \n");
+}
+
+TEST_F(Print, NumbersThroughAnyOfmtStayInPlaceBetweenTexts) {
+  set_variable("OFMT", "<%.1f>");
+  EXPECT_EQ(output_of(builtin_print, {text("a"), number(2), text("b"), number(3)}),
+            "a <2.0> b <3.0> \n");
+  EXPECT_EQ(output_of(builtin_print, {number(2)}), "<2.0> \n");
+  std::string path = temp_path("ofmt.txt");
+  std::remove(path.c_str());
+  call_redirected(builtin_print, {text("a"), number(2), text("b")}, path);
+  EXPECT_EQ(file_contents(path), "a <2.0> b \n");
+  set_variable("OFMT", "%f");
+  EXPECT_EQ(output_of(builtin_print, {number(2)}), "2.000000 \n");
+}
+
+TEST_F(Print, NumbersWhoseTextIsNotYetWrittenPrintThatText) {
+  // set_number leaves the text to be written when it is read: as an item,
+  // and as the separators.
+  Value* n = number(-0.5f);
+  EXPECT_EQ(output_of(builtin_print, {n, n}), "-0.500000 -0.500000 \n");
+  set_number(symbol_value(lookup_symbol("OFS")), 7);
+  set_number(symbol_value(lookup_symbol("ORS")), 9);
+  EXPECT_EQ(output_of(builtin_print, {text("a"), text("b")}), "a7b79");
+  EXPECT_EQ(output_of(builtin_print, {text("a")}), "a79");
+}
+
 TEST_F(Print, RedirectionAppendsAfterExistingContent) {
   std::string path = temp_path("append.txt");
   write_file(path, "old\n");
