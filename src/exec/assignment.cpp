@@ -30,9 +30,8 @@ void assign_value(Value* target, const Value* source) {
   // Learnt once on the source (a constant, say), the kind of its text
   // passes to every copy instead of being tested on each.
   value_looks_numeric(source);
-  store_text(target, text_of(source));
-  copy_text_kind(target->text, source->text);
   target->number = source->number;
+  copy_text(target, source);
 }
 
 void exec_assign(Instruction* in) {
