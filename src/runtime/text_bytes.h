@@ -71,19 +71,14 @@ inline size_t text_length_within(const char* text, size_t size) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
     };
-    // 32 bytes a step while they lie inside the buffer, then its last 16
-    // bytes, of which the ones already seen are shifted out. Most texts end
-    // in the first step.
+    // Most texts end in the first 32 bytes, tested in one step; then 16
+    // bytes a step while they lie inside the buffer, then its last 16 bytes,
+    // of which the ones already seen are shifted out.
     if (size >= 32) {
       if (const uint32_t zeros = zeros_at(text) | zeros_at(text + 16) << 16) {
         return static_cast<size_t>(__builtin_ctz(zeros));
       }
       k = 32;
-    }
-    for (; k + 32 <= size; k += 32) {
-      if (const uint32_t zeros = zeros_at(text + k) | zeros_at(text + k + 16) << 16) {
-        return k + static_cast<size_t>(__builtin_ctz(zeros));
-      }
     }
     for (; k + 16 <= size; k += 16) {
       if (const uint32_t zeros = zeros_at(text + k))

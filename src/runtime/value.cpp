@@ -153,9 +153,9 @@ Value* set_number(Value* v, float x) {
 namespace {
 // Makes `block` hold a due number text whose marks (and length) `due` gives.
 void mark_number_text_due(Ref block, uint16_t due) {
-  text_at(block)[0] = '\0';
   uint16_t& marks = heap_text_marks(block);
   marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
+  text_at(block)[0] = '\0';
 }
 [[gnu::noinline]] void copy_due_number_resized(Value* target, uint16_t due, size_t length) {
   reserve_text_resized(target, length);
