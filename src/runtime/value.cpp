@@ -55,18 +55,33 @@ bool fits_in_place(Ref block, size_t length) {
   if (saved != small) std::free(saved);
 }
 
+// The in-place store of `length` bytes; a move, since the text may come
+// from this very block.
+inline void store_text_in_place(Ref block, const char* text, size_t length) {
+  char* dest = text_at(block);
+  move_bytes(dest, text, length);
+  dest[length] = '\0';
+  forget_text_kind(block);
+}
+// Long texts call memmove before the terminator is written; apart, they
+// leave the short ones a path without calls or a frame.
+[[gnu::noinline]] void store_long_text_in_place(Ref block, const char* text, size_t length) {
+  store_text_in_place(block, text, length);
+}
+
 }  // namespace
 
 void store_text(Value* v, const char* text, size_t length) {
-  if (const Ref block = v->text; block && fits_in_place(block, length)) {
-    // A move, since the text may come from this very block.
-    char* dest = text_at(block);
-    move_bytes(dest, text, length);
-    dest[length] = '\0';
-    forget_text_kind(block);
+  const Ref block = v->text;
+  if (!block || !fits_in_place(block, length)) [[unlikely]] {
+    store_text_resized(v, text, length);
     return;
   }
-  store_text_resized(v, text, length);
+  if (length > 64) [[unlikely]] {
+    store_long_text_in_place(block, text, length);
+    return;
+  }
+  store_text_in_place(block, text, length);
 }
 
 namespace {
