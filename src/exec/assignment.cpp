@@ -29,10 +29,9 @@ void assign_value(Value* target, const Value* source) {
   }
   // Learnt once on the source (a constant, say), the kind of its text
   // passes to every copy instead of being tested on each.
-  value_looks_numeric(source);
-  store_text(target, text_of(source));
-  copy_text_kind(target->text, source->text);
+  if (!(heap_text_marks(source->text) & kMarkNumericKnown)) value_looks_numeric(source);
   target->number = source->number;
+  copy_text(target, source);
 }
 
 void exec_assign(Instruction* in) {

@@ -9,6 +9,7 @@
 #include "driver/exit.h"
 #include "runtime/limits.h"
 #include "runtime/number_text.h"
+#include "runtime/text_bytes.h"
 
 namespace quib {
 
@@ -18,17 +19,20 @@ Value* new_value() {
   return deref<Value>(r);
 }
 
-void store_text(Value* v, const char* text, size_t length) {
-  // Most new texts fit the block the VALUE already has (counters, fields of
-  // similar records); memmove also covers a source inside that block.
-  if (v->text && length < heap_text_capacity(v->text) &&
-      length + 64 >= heap_text_capacity(v->text)) {
-    char* dest = text_at(v->text);
-    std::memmove(dest, text, length);
-    dest[length] = '\0';
-    forget_text_kind(v->text);
-    return;
-  }
+namespace {
+
+// Most new texts fit the block the VALUE already has (counters, fields of
+// similar records): a text of `length` bytes stays in a block that holds it
+// with at most 64 bytes to spare.
+bool fits_in_place(Ref block, size_t length) {
+  // length < capacity && length + 64 >= capacity, as one unsigned compare:
+  // a length of capacity or more wraps around to a huge difference.
+  return heap_text_capacity(block) - 1 - length < 64;
+}
+
+// store_text when the VALUE's block does not fit the text. Kept out of line
+// so that the in-place path, the common one, needs no stack frame.
+[[gnu::noinline]] void store_text_resized(Value* v, const char* text, size_t length) {
   // A text taken from the VALUE's own block must be saved first: resizing
   // may move the block and reuse the old space.
   char small[256];
@@ -51,11 +55,75 @@ void store_text(Value* v, const char* text, size_t length) {
   if (saved != small) std::free(saved);
 }
 
+// The in-place store of `length` bytes; a move, since the text may come
+// from this very block.
+inline void store_text_in_place(Ref block, const char* text, size_t length) {
+  char* dest = text_at(block);
+  move_bytes(dest, text, length);
+  dest[length] = '\0';
+  forget_text_kind(block);
+}
+// Long texts call memmove before the terminator is written; apart, they
+// leave the short ones a path without calls or a frame.
+[[gnu::noinline]] void store_long_text_in_place(Ref block, const char* text, size_t length) {
+  store_text_in_place(block, text, length);
+}
+
+}  // namespace
+
+void store_text(Value* v, const char* text, size_t length) {
+  const Ref block = v->text;
+  if (!block || !fits_in_place(block, length)) [[unlikely]] {
+    store_text_resized(v, text, length);
+    return;
+  }
+  if (length > 64) [[unlikely]] {
+    store_long_text_in_place(block, text, length);
+    return;
+  }
+  store_text_in_place(block, text, length);
+}
+
+namespace {
+// copy_text the plain way, for whatever the in-place path does not cover.
+[[gnu::noinline]] void copy_text_resized(Value* target, Ref from) {
+  store_text(target, text_at(from));
+  copy_text_kind(target->text, from);
+}
+}  // namespace
+
+void copy_text(Value* target, const Value* source) {
+  // Offsets held wide: the 16-bit Refs would be widened again at each use.
+  const size_t from = source->text;
+  const char* text = text_at(static_cast<Ref>(from));
+  // A text ends inside its own block, so it is measured without reading
+  // past the block.
+  const size_t capacity = heap_text_capacity(static_cast<Ref>(from));
+  const size_t length = text_length_within(text, capacity);
+  const size_t block = target->text;
+  // A VALUE copied onto itself takes the plain path too, which reads and
+  // writes the one block as store_text does.
+  if (!block || block == from || length == capacity ||
+      !fits_in_place(static_cast<Ref>(block), length)) [[unlikely]] {
+    copy_text_resized(target, static_cast<Ref>(from));
+    return;
+  }
+  // The marks first, so that the move, the only call, comes last: the
+  // target's kind is forgotten and the source's taken, as store_text then
+  // copy_text_kind leave them.
+  uint16_t& marks = heap_text_marks(static_cast<Ref>(block));
+  marks = static_cast<uint16_t>((marks & ~(kMarkMask | kMarkNumberTextDue | kDueLengthBits)) |
+                                (heap_text_marks(static_cast<Ref>(from)) & kMarkMask));
+  // The terminator moves with the bytes.
+  move_bytes(text_at(static_cast<Ref>(block)), text, length + 1);
+}
+
 void store_text(Value* v, const char* text) { store_text(v, text, std::strlen(text)); }
 
 void release_text(Value* v) {
-  heap_free_text(v->text);
+  const Ref block = v->text;
   v->text = 0;
+  heap_free_text(block);
 }
 
 size_t format_number(float x, char* out) { return format_fixed6(x, out); }
@@ -64,14 +132,14 @@ namespace {
 // The block store_text would leave a VALUE with for a text of `length`
 // bytes, its bytes not written: the same in-place rule, so a number takes
 // the same space whether its text is written now or later.
-void reserve_text(Value* v, size_t length) {
-  if (v->text && length < heap_text_capacity(v->text) &&
-      length + 64 >= heap_text_capacity(v->text)) {
-    return;
-  }
+[[gnu::noinline]] void reserve_text_resized(Value* v, size_t length) {
   Ref block = heap_resize_text(v->text, length + 1);
   if (!block) fatal_error(kMsgOutOfMemory);
   v->text = block;
+}
+inline void reserve_text(Value* v, size_t length) {
+  if (v->text && fits_in_place(v->text, length)) return;
+  reserve_text_resized(v, length);
 }
 }  // namespace
 
@@ -97,13 +165,29 @@ Value* set_number(Value* v, float x) {
   return v;
 }
 
+namespace {
+// Makes `block` hold a due number text whose marks (and length) `due` gives.
+void mark_number_text_due(Ref block, uint16_t due) {
+  uint16_t& marks = heap_text_marks(block);
+  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
+  text_at(block)[0] = '\0';
+}
+[[gnu::noinline]] void copy_due_number_resized(Value* target, uint16_t due, size_t length) {
+  reserve_text_resized(target, length);
+  mark_number_text_due(target->text, due);
+}
+}  // namespace
+
 void copy_due_number(Value* target, const Value* source) {
   const uint16_t due = heap_text_marks(source->text);
-  reserve_text(target, 8 + (due >> kDueLengthShift));
-  text_at(target->text)[0] = '\0';
-  uint16_t& marks = heap_text_marks(target->text);
-  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
+  const size_t length = 8 + (due >> kDueLengthShift);
   target->number = source->number;
+  // Calls only as the last step, so the common in-place copy needs no frame.
+  if (!target->text || !fits_in_place(target->text, length)) [[unlikely]] {
+    copy_due_number_resized(target, due, length);
+    return;
+  }
+  mark_number_text_due(target->text, due);
 }
 
 void write_due_number_text(const Value* v) {

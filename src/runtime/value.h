@@ -41,6 +41,11 @@ inline const char* text_of(const Value* v) {
 /// number is untouched. The one way every part gives a VALUE a new text.
 void store_text(Value* v, const char* text, size_t length);
 void store_text(Value* v, const char* text);
+/// What store_text of `source`'s text into `target` leaves, with the marks
+/// of what is known about the text's kind passed on as copy_text_kind
+/// passes them: for a source that has a text and no due number text. The
+/// numbers are untouched.
+void copy_text(Value* target, const Value* source);
 /// Releases the VALUE's text, leaving it without text; the number stays.
 void release_text(Value* v);
 
