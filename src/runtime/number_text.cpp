@@ -36,10 +36,11 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The digits are counted first, so they go straight to their places.
 size_t write_small_integer(uint32_t n, char* out) {
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = end;
+  size_t count = 1;
+  for (uint32_t limit = 10; count < 10 && n >= limit; limit *= 10) ++count;
+  char* p = out + count;
   while (n >= 100) {
     uint32_t pair = (n % 100) * 2;
     n /= 100;
@@ -52,8 +53,6 @@ size_t write_small_integer(uint32_t n, char* out) {
   } else {
     *--p = static_cast<char>('0' + n);
   }
-  size_t count = static_cast<size_t>(end - p);
-  std::memcpy(out, p, count);
   return count;
 }
 
