@@ -13,6 +13,7 @@
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
+#include "runtime/text_bytes.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -233,7 +234,7 @@ void store_pending_field(int n) {
     if (!cell->text && length < capacity && length + 64 >= capacity) {
       cell->text = spare;
       char* dest = text_at(spare);
-      std::memcpy(dest, text, length);
+      move_bytes(dest, text, length);
       dest[length] = '\0';
       forget_text_kind(spare);
       scan_number(cell);
