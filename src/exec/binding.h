@@ -12,6 +12,8 @@ inline uint32_t alias_stretch_start = 0;
 /// Entry r holds k when alias k is the VALUE at alias_stretch_start + r,
 /// else -1.
 inline std::vector<int8_t> alias_index_at;
+/// The stretch's length, alias_index_at.size(), kept beside its start.
+inline uint32_t alias_stretch_length = 0;
 
 /// Fills the table from alias_table.
 void index_aliases();
@@ -19,7 +21,12 @@ void index_aliases();
 /// The index of the alias that an operand names, or -1.
 inline int alias_index_of(uint32_t operand) {
   const uint32_t offset = operand - alias_stretch_start;
-  return offset < alias_index_at.size() ? alias_index_at[offset] : -1;
+  return offset < alias_stretch_length ? alias_index_at[offset] : -1;
+}
+/// Whether either operand lies in the aliases' stretch (and so may name one).
+inline bool may_name_alias(uint32_t op1, uint32_t op2) {
+  return (op1 - alias_stretch_start < alias_stretch_length) |
+         (op2 - alias_stretch_start < alias_stretch_length);
 }
 
 }  // namespace quib

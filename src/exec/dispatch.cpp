@@ -24,6 +24,11 @@ inline Instruction* next_of(const Instruction* in) { return deref<Instruction>(i
 // so the instruction is back in its emitted form afterwards.
 template <Handler handler>
 inline void run_bound(Instruction* in) {
+  // Most operands name no alias: one test of both spares the rest.
+  if (!may_name_alias(in->op1.raw, in->op2.raw)) [[likely]] {
+    handler(in);
+    return;
+  }
   const int alias1 = alias_index_of(in->op1.raw);
   const int alias2 = alias_index_of(in->op2.raw);
   if (alias1 >= 0) in->op1.raw = binding_slots[alias1];

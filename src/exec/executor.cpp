@@ -18,6 +18,7 @@ void index_aliases() {
   alias_index_at.assign(high - low + 1, -1);
   // From the last to the first, so that the lowest index wins as in a scan.
   for (int k = kAliasCount - 1; k >= 0; --k) alias_index_at[ref_of(alias_table[k]) - low] = k;
+  alias_stretch_length = static_cast<uint32_t>(alias_index_at.size());
 }
 
 void init_alias_table() {
