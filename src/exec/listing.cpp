@@ -56,8 +56,8 @@ std::string describe_instruction(const Instruction* in) {
   }
   if (in->opcode == PUSH && in->op1.raw == kArgumentMarker) return line + " marker";
   if (in->opcode == PUSH && in->op1.raw == kRedirectMarker) return line + " redirect";
-  if (row->kind1 != kOperandNone) line += " " + describe_operand(row->kind1, in->op1);
-  if (row->kind2 != kOperandNone) line += ", " + describe_operand(row->kind2, in->op2);
+  if (row->kind1 != kOperandNone) line.append(" ").append(describe_operand(row->kind1, in->op1));
+  if (row->kind2 != kOperandNone) line.append(", ").append(describe_operand(row->kind2, in->op2));
   return line;
 }
 
