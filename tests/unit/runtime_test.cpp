@@ -230,6 +230,49 @@ TEST_F(Runtime, ADueNumberTextReadsAndCopiesAsTheWrittenTextWould) {
   EXPECT_FALSE(value_looks_numeric(overwritten));
 }
 
+// A number set over a due text of the same length keeps the block and its
+// marks; the marks must still give the length of the new number's text.
+TEST_F(Runtime, ADueNumberSetAgainKeepsTheLengthOfItsNewText) {
+  std::vector<float> xs = {0.0f,   5.0f,       9.0f,       8.9999995f, 9.9999995f, 10.0f,
+                           99.5f,  99.99999f,  100.0f,     -0.0f,      -3.0f,      -9.99999f,
+                           -10.0f, 12345.678f, 99999.99f,  100000.0f,  1e14f,      9.9e14f,
+                           1e15f,  0.0000004f, -0.0000004f};
+  // Back and forth across each power of ten, both signs.
+  for (float p = 1.0f; p < 1e15f; p *= 10.0f) {
+    for (float x : {p, std::nextafter(p, 0.0f), p * 1.05f, p * 0.95f, p, p * 0.5f}) {
+      xs.push_back(x);
+      xs.push_back(-x);
+      xs.push_back(x);
+    }
+  }
+  uint32_t bits = 0x1357u;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    // Magnitudes from tiny to 1e16, both signs.
+    const float mantissa = static_cast<float>(bits % 100000) / 1000.0f;
+    const int exponent = static_cast<int>(bits >> 24) % 14;
+    float x = mantissa;
+    for (int e = 0; e < exponent; ++e) x *= 10.0f;
+    xs.push_back(bits & 1 ? -x : x);
+  }
+  Value* v = new_value();
+  Value* copy = new_value();
+  char buffer[64];
+  for (float x : xs) {
+    set_number(v, x);
+    ASSERT_EQ(v->number, x);
+    const size_t length = format_number(x, buffer);
+    ASSERT_GT(heap_text_capacity(v->text), length) << buffer;
+    if (!number_text_due(v)) continue;  // formatted at once: nothing to keep
+    ASSERT_EQ(8 + (heap_text_marks(v->text) >> kDueLengthShift), length) << buffer;
+    // A copy reserves by that length; written, its text is x's.
+    copy_due_number(copy, v);
+    ASSERT_STREQ(text_of(copy), buffer);
+    release_text(copy);
+  }
+  EXPECT_STREQ(text_of(v), (format_number(xs.back(), buffer), buffer));
+}
+
 TEST_F(Runtime, LooksNumeric) {
   for (const char* yes : {"12", "-3.5", "+.5", "1.2.3", "..5", "007"}) {
     EXPECT_TRUE(looks_numeric(yes)) << yes;
