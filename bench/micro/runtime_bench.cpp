@@ -33,6 +33,20 @@ static void BM_SetNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_SetNumber);
 
+// The text of a number is written when first read: set and read it.
+static void BM_SetNumberAndReadText(benchmark::State& state) {
+  start_runtime();
+  Value* v = new_value();
+  float x = 0.5f;
+  for (auto _ : state) {
+    set_number(v, x);
+    benchmark::DoNotOptimize(text_of(v));
+    x += 1.25f;
+    if (x > 1e6f) x = 0.5f;
+  }
+}
+BENCHMARK(BM_SetNumberAndReadText);
+
 static void BM_LooksNumericAndScan(benchmark::State& state) {
   start_runtime();
   Value* v = new_value();
