@@ -34,7 +34,6 @@ class ByteSet {
     }
 #endif
   }
-  bool contains(unsigned char c) const { return table_[c]; }
 
   /// The first byte in [p, end) that is in the set, or end.
   const unsigned char* find_first(const unsigned char* p, const unsigned char* end) const {
