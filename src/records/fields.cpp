@@ -228,10 +228,9 @@ void store_pending_field(int n) {
   const size_t length = pending[n].length;
   if (Ref spare = spare_blocks[n]) {
     spare_blocks[n] = 0;
-    // The same fit as store_text's in-place rule, so that a short field
-    // does not hold on to a long field's block.
-    const size_t capacity = heap_text_capacity(spare);
-    if (!cell->text && length < capacity && length + 64 >= capacity) {
+    // The same fit as store_text's, so that a short field does not hold on
+    // to a long field's block.
+    if (!cell->text && fits_in_place(spare, length)) {
       cell->text = spare;
       char* dest = text_at(spare);
       move_bytes(dest, text, length);

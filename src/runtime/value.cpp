@@ -21,15 +21,6 @@ Value* new_value() {
 
 namespace {
 
-// Most new texts fit the block the VALUE already has (counters, fields of
-// similar records): a text of `length` bytes stays in a block that holds it
-// with at most 64 bytes to spare.
-bool fits_in_place(Ref block, size_t length) {
-  // length < capacity && length + 64 >= capacity, as one unsigned compare:
-  // a length of capacity or more wraps around to a huge difference.
-  return heap_text_capacity(block) - 1 - length < 64;
-}
-
 // store_text when the VALUE's block does not fit the text. Kept out of line
 // so that the in-place path, the common one, needs no stack frame.
 [[gnu::noinline]] void store_text_resized(Value* v, const char* text, size_t length) {
@@ -144,26 +135,13 @@ inline void reserve_text(Value* v, size_t length) {
 }  // namespace
 
 namespace {
-// Numbers from 10^(d-1) (0 for d = 1) up to 10^d - 1 have d digits before
-// the period whatever the rounding at the sixth decimal.
-constexpr double kDigitsFrom[] = {0,   0,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
-                                  1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
-constexpr double kDigitsBelow[] = {0,        1e1 - 1,  1e2 - 1,  1e3 - 1, 1e4 - 1,  1e5 - 1,
-                                   1e6 - 1,  1e7 - 1,  1e8 - 1,  1e9 - 1, 1e10 - 1, 1e11 - 1,
-                                   1e12 - 1, 1e13 - 1, 1e14 - 1, 1e15 - 1};
-
 // Whether x's due text has the length of the due text `v` holds now: then
 // the block and its marks stay as they are.
 bool keeps_due_length(const Value* v, float x) {
   if (!v->text) return false;
   const uint16_t marks = heap_text_marks(v->text);
-  if (!(marks & kMarkNumberTextDue)) return false;
-  const bool negative = std::signbit(v->number);
-  if (std::signbit(x) != negative) return false;
-  const int digits = 8 + (marks >> kDueLengthShift) - 7 - (negative ? 1 : 0);
-  if (digits < 1 || digits > 15) return false;
-  const double a = std::fabs(static_cast<double>(x));
-  return a >= kDigitsFrom[digits] && a < kDigitsBelow[digits];
+  return (marks & kMarkNumberTextDue) &&
+         keeps_fixed6_length(v->number, 8 + (marks >> kDueLengthShift), x);
 }
 }  // namespace
 

@@ -37,6 +37,15 @@ inline const char* text_of(const Value* v) {
   return text_at(v->text);
 }
 
+/// Most new texts fit the block the VALUE already has (counters, fields of
+/// similar records): a text of `length` bytes stays in a block that holds it
+/// with at most 64 bytes to spare. Every store of a text follows this rule.
+inline bool fits_in_place(Ref block, size_t length) {
+  // length < capacity && length + 64 >= capacity, as one unsigned compare:
+  // a length of capacity or more wraps around to a huge difference.
+  return heap_text_capacity(block) - 1 - length < 64;
+}
+
 /// Gives `v` a copy of `text` (its `length` bytes and a terminator); the
 /// number is untouched. The one way every part gives a VALUE a new text.
 void store_text(Value* v, const char* text, size_t length);
