@@ -7,13 +7,15 @@
 #include "exec/executor.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "records/fields.h"
 #include "runtime/array.h"
 #include "runtime/value.h"
 
 namespace quib {
 
 void exec_element(Instruction* in) {
-  Value* element = array_element(symbol_operand(in->op1), value_operand(in->op2));
+  Value* element = constant_field_cell(in);
+  if (!element) element = array_element(symbol_operand(in->op1), value_operand(in->op2));
   // Tested like PUSH: an unchecked push past the last entry would write
   // outside the stack.
   push_entry(ref_of(element));

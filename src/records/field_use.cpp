@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "builtins/builtin_table.h"
+#include "builtins/builtins.h"
 #include "exec/binding.h"
+#include "exec/eval_stack.h"
 #include "exec/opcodes.h"
 #include "records/fields.h"
+#include "runtime/limits.h"
 #include "runtime/runtime.h"
 
 namespace quib {
@@ -44,14 +48,151 @@ bool only_reads_operands(uint16_t opcode) {
   }
 }
 
+// A set of field numbers, as the field array takes it.
+struct FieldSet {
+  uint64_t low = 0, high = 0;
+  void add(int n) { (n < 64 ? low : high) |= uint64_t{1} << (n & 63); }
+};
+
+// The field that a constant subscript of an ELEMENT on the field array
+// names, or -1 (not such an ELEMENT, a subscript that can change, or one
+// naming no field).
+int constant_field_of(const Instruction* in, Ref fields) {
+  if (in->opcode != ELEMENT || in->op1.ref != fields) return -1;
+  const Value* subscript = deref<Value>(in->op2.ref);
+  if (alias_index_of(in->op2.raw) >= 0 || !subscript || subscript->owner) return -1;
+  const Assoc* field = field_element_for(subscript);
+  return field ? field->field_number : -1;
+}
+
+// Follows each field named by a constant subscript from its ELEMENT through
+// the binding slot it is popped into, and tells which fields only ever have
+// their texts read: those used only as MATCHOP operands, as the text added
+// by CONCAT, or as arguments of print, which reads an item's number only
+// when its text looks numeric, and then the number just read from it.
+// Anything it cannot follow counts as a number read. Returns false when a
+// use cannot be traced at all.
+class SlotTracer {
+ public:
+  explicit SlotTracer(Ref fields) : fields_(fields) {}
+
+  FieldSet number_reads;
+
+  bool trace(const Instruction* head) {
+    for (int& f : slot_field_) f = kNeverBound;
+    frames_.clear();
+    for (const Instruction* in = head; in; in = deref<Instruction>(in->next)) {
+      if (!step(in)) return false;
+      if (in->opcode == HALT) return frames_.empty();
+    }
+    return frames_.empty();
+  }
+
+ private:
+  static constexpr int kNeverBound = -2;  // slot not popped into yet in this list
+  static constexpr int kOther = -1;       // slot holds something else than a field
+
+  bool step(const Instruction* in) {
+    if (const int n = constant_field_of(in, fields_); n >= 0) {
+      const Instruction* next = deref<Instruction>(in->next);
+      if (next && next->opcode == POP && next->op1.raw < kAliasCount) {
+        just_named_ = n;
+      } else {
+        number_reads.add(n);  // consumed by something not followed here
+      }
+      return true;
+    }
+    if (in->opcode == POP) {
+      if (in->op1.raw >= kAliasCount) return false;
+      slot_field_[in->op1.raw] = just_named_;
+      just_named_ = kOther;
+      return true;
+    }
+    just_named_ = kOther;
+    switch (in->opcode) {
+      case PUSH:
+        if (in->op1.raw == kArgumentMarker) {
+          frames_.emplace_back();
+          return true;
+        }
+        if (frames_.empty()) return false;
+        if (const int n = field_in(in->op1.raw); n != kOther) {
+          if (n == kNeverBound) return false;
+          frames_.back().push_back(n);
+        }
+        return true;
+      case CALL: {
+        if (frames_.empty()) return false;
+        const Symbol* function = deref<Symbol>(in->op1.ref);
+        const bool reads_texts = function && function->kind == kKindFunction &&
+                                 function->target < kBuiltinCount &&
+                                 builtin_table[function->target].body == builtin_print;
+        if (!reads_texts) {
+          for (int n : frames_.back()) number_reads.add(n);
+        }
+        frames_.pop_back();
+        return true;
+      }
+      case MATCHOP:
+        return text_use(in->op1.raw) && text_use(in->op2.raw);
+      case CONCAT:
+        return number_use(in->op1.raw) && text_use(in->op2.raw);
+      default:
+        // Which arguments a built-in gets is traced in straight-line code
+        // only.
+        if (!frames_.empty() && in->opcode != ELEMENT && in->opcode != ASSIGN &&
+            in->opcode != COPY && in->opcode != NOP && !is_arithmetic(in->opcode))
+          return false;
+        return number_use(in->op1.raw) && number_use(in->op2.raw);
+    }
+  }
+
+  static bool is_arithmetic(uint16_t opcode) {
+    switch (opcode) {
+      case ADD:
+      case SUB:
+      case DIV:
+      case MUL:
+      case MOD:
+      case BITAND:
+      case BITOR:
+      case BITXOR:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The field that an operand names through a binding slot, kOther when it
+  // names none, kNeverBound for a slot not bound yet.
+  int field_in(uint32_t operand) const {
+    const int alias = alias_index_of(operand);
+    return alias < 0 ? kOther : slot_field_[alias];
+  }
+  bool text_use(uint32_t operand) const { return field_in(operand) != kNeverBound; }
+  bool number_use(uint32_t operand) {
+    const int n = field_in(operand);
+    if (n == kNeverBound) return false;
+    if (n >= 0) number_reads.add(n);
+    return true;
+  }
+
+  Ref fields_;
+  int slot_field_[kAliasCount];
+  int just_named_ = kOther;
+  std::vector<std::vector<int>> frames_;
+};
+
 }  // namespace
 
 void find_observed_fields(const Instruction* const* lists, int count) {
   // $0 is also reached without an instruction naming it (patterns, built-ins
   // that default to the record), so its number always counts.
-  uint64_t low = 1, high = 0;
+  FieldSet observed;
+  observed.add(0);
   bool computed = false;
   std::vector<Ref> subscripts;
+  std::vector<std::pair<Ref, int>> constant_elements;
   const Ref fields = ref_of(field_array);
   for_each_instruction(lists, count, [&](const Instruction* in) {
     if (in->opcode != ELEMENT || in->op1.ref != fields) return;
@@ -62,22 +203,35 @@ void find_observed_fields(const Instruction* const* lists, int count) {
       return;
     }
     subscripts.push_back(in->op2.ref);
-    if (const Assoc* field = field_element_for(subscript)) {
-      const int n = field->field_number;
-      (n < 64 ? low : high) |= uint64_t{1} << (n & 63);
-    }
+    if (const int n = constant_field_of(in, fields); n >= 0)
+      constant_elements.emplace_back(ref_of(in), n);
   });
   // A constant that an instruction may write (an arithmetic target, or
   // pushed for a built-in that assigns to its argument) could come to name
   // another field: give up then.
+  bool constants_written = false;
   for_each_instruction(lists, count, [&](const Instruction* in) {
     if (only_reads_operands(in->opcode)) return;
     for (Ref r : subscripts) {
-      if (in->op1.raw == r || in->op2.raw == r) computed = true;
+      if (in->op1.raw == r || in->op2.raw == r) constants_written = true;
     }
   });
-  if (computed) low = high = ~uint64_t{0};
-  set_observed_field_numbers(low, high);
+  SlotTracer tracer(fields);
+  bool traced = true;
+  for (int i = 0; i < count && traced; ++i) {
+    if (lists[i]) traced = tracer.trace(lists[i]);
+  }
+  if (computed || constants_written || !traced) {
+    observed.low = observed.high = ~uint64_t{0};
+  } else {
+    observed.low |= tracer.number_reads.low;
+    observed.high |= tracer.number_reads.high;
+  }
+  set_observed_field_numbers(observed.low, observed.high);
+  forget_constant_fields();
+  if (!constants_written) {
+    for (const auto& [element, n] : constant_elements) name_constant_field(element, n);
+  }
 }
 
 }  // namespace quib

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/exit.h"
 #include "records/byte_set.h"
@@ -156,6 +157,7 @@ void positions_below(int k, uint64_t* low, uint64_t* high) {
 
 void init_fields() {
   heap_short_hook = release_spare_blocks;
+  forget_constant_fields();
   keys_in_order = 0;
   pending_low = pending_high = 0;
   touched_low = touched_high = 0;
@@ -400,6 +402,26 @@ void clear_fields() {
       }
     }
   }
+}
+
+namespace {
+// By instruction Ref: the field named plus one, or 0.
+std::vector<uint8_t> constant_fields;
+}  // namespace
+
+void name_constant_field(Ref element_instruction, int n) {
+  if (constant_fields.empty()) constant_fields.assign(size_t{1} << 16, 0);
+  constant_fields[element_instruction] = static_cast<uint8_t>(n + 1);
+}
+
+void forget_constant_fields() { constant_fields.clear(); }
+
+Value* constant_field_cell(const Instruction* in) {
+  if (constant_fields.empty()) return nullptr;
+  const int n = constant_fields[ref_of(in)] - 1;
+  if (n < 0) return nullptr;
+  reach_field(n);
+  return field_cells[n];
 }
 
 Value* whole_record_value() {

@@ -38,6 +38,14 @@ void store_pending_fields();
 void set_observed_field_numbers(uint64_t low, uint64_t high);
 /// The element of field n (0..99) when `subscript` names it, else null.
 Assoc* field_element_for(const Value* subscript);
+/// ELEMENT instructions whose subscript is a constant that names a field
+/// (and that no instruction writes) reach that field's cell without a
+/// lookup: told once before the run.
+void name_constant_field(Ref element_instruction, int n);
+void forget_constant_fields();
+/// The cell of the field that the ELEMENT instruction `in` names by such a
+/// constant, reached as array_element would reach it; null for any other.
+Value* constant_field_cell(const Instruction* in);
 /// The VALUE of element 0 ($0), its text stored if it was still pending.
 Value* whole_record_value();
 
