@@ -52,14 +52,16 @@ class ByteSet {
   /// of which must be readable).
   uint64_t mask64(const unsigned char* p) const {
 #if defined(__SSE2__)
-    if (wide()) {
-      return uint64_t{mask16(p)} | uint64_t{mask16(p + 16)} << 16 | uint64_t{mask16(p + 32)} << 32 |
-             uint64_t{mask16(p + 48)} << 48;
-    }
+    if (wide()) return mask32(p) | uint64_t{mask16(p + 32)} << 32 | uint64_t{mask16(p + 48)} << 48;
 #endif
-    uint64_t m = 0;
-    for (int i = 0; i < 64; ++i) m |= uint64_t{table_[p[i]]} << i;
-    return m;
+    return table_mask(p, 64);
+  }
+  /// As mask64, for the 32 bytes from p; the higher bits are 0.
+  uint64_t mask32(const unsigned char* p) const {
+#if defined(__SSE2__)
+    if (wide()) return uint64_t{mask16(p)} | uint64_t{mask16(p + 16)} << 16;
+#endif
+    return table_mask(p, 32);
   }
 
  private:
@@ -69,12 +71,23 @@ class ByteSet {
 #if defined(__SSE2__)
   uint32_t mask16(const unsigned char* p) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(v, splats_[0]), _mm_cmpeq_epi8(v, splats_[1]));
-    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, splats_[2]), _mm_cmpeq_epi8(v, splats_[3]));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(a, b)));
+    __m128i hits = _mm_cmpeq_epi8(v, splats_[0]);
+    // Most sets (FS " ", RS "\n" with its stops) have one or two members.
+    if (count_ >= 2) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[1]));
+    if (count_ >= 3) {
+      hits = _mm_or_si128(
+          hits, _mm_or_si128(_mm_cmpeq_epi8(v, splats_[2]), _mm_cmpeq_epi8(v, splats_[3])));
+    }
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
   }
   __m128i splats_[kWideMembers];
 #endif
+
+  uint64_t table_mask(const unsigned char* p, int n) const {
+    uint64_t m = 0;
+    for (int i = 0; i < n; ++i) m |= uint64_t{table_[p[i]]} << i;
+    return m;
+  }
 
   bool table_[256];
   int count_ = 0;

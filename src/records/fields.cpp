@@ -273,7 +273,8 @@ namespace {
 // (the reader ends it at those), so its length is where splitting stops.
 uint64_t separator_window(const unsigned char* record, size_t length, size_t base,
                           const ByteSet& separates) {
-  uint64_t m = separates.mask64(record + base);
+  uint64_t m =
+      length - base <= 32 ? separates.mask32(record + base) : separates.mask64(record + base);
   if (base + 64 > length) m |= ~uint64_t{0} << (length - base);
   return m;
 }
