@@ -73,6 +73,7 @@ void forget_array_indexes() {
   indexes.clear();
   index_place.clear();
   retired_lists.clear();
+  retired_lists_waiting = false;
 }
 
 void retire_elements(Symbol* array) {
@@ -82,11 +83,14 @@ void retire_elements(Symbol* array) {
     index->final_element = 0;
     index->active = false;
   }
-  if (array->kind == kKindArray && array->target) retired_lists.push_back(array->target);
+  if (array->kind == kKindArray && array->target) {
+    retired_lists.push_back(array->target);
+    retired_lists_waiting = true;
+  }
   array->target = 0;
 }
 
-void reclaim_retired_elements() {
+void reclaim_retired_lists() {
   for (Ref head : retired_lists) {
     Assoc* a = deref<Assoc>(head);
     while (a) {
@@ -98,6 +102,7 @@ void reclaim_retired_elements() {
     }
   }
   retired_lists.clear();
+  retired_lists_waiting = false;
 }
 
 Assoc* new_assoc() {

@@ -16,7 +16,12 @@ Value* array_element(Symbol* array, const Value* subscript);
 void retire_elements(Symbol* array);
 /// Gives the space of every retired element list back to the heap; called
 /// between two runs of an instruction list, when no element can be held.
-void reclaim_retired_elements();
+void reclaim_retired_lists();
+/// Whether any list waits to be reclaimed (checked after every record).
+inline bool retired_lists_waiting = false;
+inline void reclaim_retired_elements() {
+  if (retired_lists_waiting) reclaim_retired_lists();
+}
 /// Drops every array index and retired list: a new heap starts (the
 /// records they name belong to the old one).
 void forget_array_indexes();
