@@ -9,6 +9,7 @@
 #include "exec/eval_stack.h"
 #include "exec/opcodes.h"
 #include "records/fields.h"
+#include "regex/substitute.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 
@@ -66,17 +67,19 @@ int constant_field_of(const Instruction* in, Ref fields) {
 }
 
 // Follows each field named by a constant subscript from its ELEMENT through
-// the binding slot it is popped into, and tells which fields only ever have
-// their texts read: those used only as MATCHOP operands, as the text added
-// by CONCAT, or as arguments of print, which reads an item's number only
-// when its text looks numeric, and then the number just read from it.
-// Anything it cannot follow counts as a number read. Returns false when a
-// use cannot be traced at all.
+// the binding slot it is popped into, and tells which fields have their
+// numbers read, and which are shown by print, which reads the number only
+// when the text looks numeric, and then the number just read from it. The
+// rest are only ever read as texts: as MATCHOP operands, as the text added
+// by CONCAT, or by length, index and match. Anything it cannot follow
+// counts as a number read. Returns false when a use cannot be traced at
+// all.
 class SlotTracer {
  public:
   explicit SlotTracer(Ref fields) : fields_(fields) {}
 
   FieldSet number_reads;
+  FieldSet printed;  // shown by print, which reads a number only if the text looks numeric
 
   bool trace(const Instruction* head) {
     for (int& f : slot_field_) f = kNeverBound;
@@ -124,11 +127,18 @@ class SlotTracer {
       case CALL: {
         if (frames_.empty()) return false;
         const Symbol* function = deref<Symbol>(in->op1.ref);
-        const bool reads_texts = function && function->kind == kKindFunction &&
-                                 function->target < kBuiltinCount &&
-                                 builtin_table[function->target].body == builtin_print;
-        if (!reads_texts) {
-          for (int n : frames_.back()) number_reads.add(n);
+        const BuiltinBody body =
+            function && function->kind == kKindFunction && function->target < kBuiltinCount
+                ? builtin_table[function->target].body
+                : nullptr;
+        FieldSet* uses = &number_reads;
+        if (body == builtin_print) {
+          uses = &printed;
+        } else if (body == builtin_length || body == builtin_index || body == builtin_match) {
+          uses = nullptr;  // they read their arguments' texts alone
+        }
+        if (uses) {
+          for (int n : frames_.back()) uses->add(n);
         }
         frames_.pop_back();
         return true;
@@ -187,9 +197,8 @@ class SlotTracer {
 
 void find_observed_fields(const Instruction* const* lists, int count) {
   // $0 is also reached without an instruction naming it (patterns, built-ins
-  // that default to the record), so its number always counts.
-  FieldSet observed;
-  observed.add(0);
+  // that default to the record), but those read its text alone.
+  FieldSet observed, printed;
   bool computed = false;
   std::vector<Ref> subscripts;
   std::vector<std::pair<Ref, int>> constant_elements;
@@ -224,10 +233,10 @@ void find_observed_fields(const Instruction* const* lists, int count) {
   if (computed || constants_written || !traced) {
     observed.low = observed.high = ~uint64_t{0};
   } else {
-    observed.low |= tracer.number_reads.low;
-    observed.high |= tracer.number_reads.high;
+    observed = tracer.number_reads;
+    printed = tracer.printed;
   }
-  set_observed_field_numbers(observed.low, observed.high);
+  set_observed_field_numbers(observed.low, observed.high, printed.low, printed.high);
   forget_constant_fields();
   if (!constants_written) {
     for (const auto& [element, n] : constant_elements) name_constant_field(element, n);

@@ -48,6 +48,14 @@ uint64_t touched_high = 0;
 // Fields whose numbers the program can observe (see field_use.h).
 uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
+// Fields whose numbers are read when the program reaches them (the observed
+// ones, and those that print shows as numbers); the others are only ever
+// read as texts, so storing their texts scans nothing.
+uint64_t number_read_low = ~uint64_t{0};
+uint64_t number_read_high = ~uint64_t{0};
+bool number_read(int n) {
+  return n < 64 ? (number_read_low >> n) & 1 : (number_read_high >> (n - 64)) & 1;
+}
 
 // Text blocks kept back from the last record, one per field at most, so that
 // storing a field of similar length costs a copy and no heap request. A
@@ -202,9 +210,12 @@ void scan_pending_number(int n) {
 }
 }  // namespace
 
-void set_observed_field_numbers(uint64_t low, uint64_t high) {
+void set_observed_field_numbers(uint64_t low, uint64_t high, uint64_t read_low,
+                                uint64_t read_high) {
   observed_low = low;
   observed_high = high;
+  number_read_low = read_low | low;
+  number_read_high = read_high | high;
 }
 
 void record_text_pending(size_t length) {
@@ -213,16 +224,11 @@ void record_text_pending(size_t length) {
   field_texts_pending = true;
 }
 
-void reach_field(int n) {
-  if (n < 0 || n >= kFieldCount) return;
-  touch(n);
-  if (field_texts_pending) store_pending_field(n);
-}
-
-void store_pending_field(int n) {
-  if (n < 0 || n >= kFieldCount || !is_pending(n)) return;
+namespace {
+// Stores field n's pending text (n in range and pending), scanning its
+// number; the caller has touched the element.
+void store_pending_text(int n) {
   if (n > 0) find_field_places(n);
-  touch(n);
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   Value* cell = field_cells[n];
@@ -238,13 +244,30 @@ void store_pending_field(int n) {
       move_bytes(dest, text, length);
       dest[length] = '\0';
       forget_text_kind(spare);
-      scan_number(cell);
+      if (number_read(n)) scan_number(cell);
       return;
     }
     heap_free_text(spare);
   }
   store_text(cell, text, length);
-  scan_number(cell);
+  if (number_read(n)) scan_number(cell);
+}
+
+// Reaches field n (in range): touched, and its text stored if it waits.
+inline void reach_field_in_range(int n) {
+  touch(n);
+  if (field_texts_pending && is_pending(n)) store_pending_text(n);
+}
+}  // namespace
+
+void reach_field(int n) {
+  if (n >= 0 && n < kFieldCount) reach_field_in_range(n);
+}
+
+void store_pending_field(int n) {
+  if (n < 0 || n >= kFieldCount || !is_pending(n)) return;
+  touch(n);
+  store_pending_text(n);
 }
 
 void store_pending_fields() {
@@ -421,7 +444,7 @@ Value* constant_field_cell(const Instruction* in) {
   if (constant_fields.empty()) return nullptr;
   const int n = constant_fields[ref_of(in)] - 1;
   if (n < 0) return nullptr;
-  reach_field(n);
+  reach_field_in_range(n);
   return field_cells[n];
 }
 
