@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "builtins/integer_bits.h"
+#include "builtins/stream_write.h"
 #include "runtime/number_text.h"
 #include "runtime/value.h"
 
@@ -271,7 +272,7 @@ void write_padded(std::FILE* stream, const SimpleDirective& d, const char* body,
     std::memcpy(buffer + pad, body, length);
     n = length + pad;
   }
-  std::fwrite(buffer, 1, n, stream);
+  write_bytes(stream, buffer, n);
 }
 
 bool write_simple(std::FILE* stream, const char* directive, ArgKind kind, const Value* arg) {
@@ -314,7 +315,7 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
   const char* pool = format.pool.data();
   for (const FormatSegment& segment : format.segments) {
     if (segment.type == FormatSegment::kLiteral) {
-      std::fwrite(pool + segment.offset, 1, segment.length, stream);
+      write_bytes(stream, pool + segment.offset, segment.length);
       continue;
     }
     if (segment.type == FormatSegment::kBadFormat) return false;
@@ -344,7 +345,7 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
       case ArgKind::kString: {
         const char* text = arg ? text_of(arg) : "";
         if (segment.length == 2) {
-          std::fputs(text, stream);  // plain %s, the common case
+          write_bytes(stream, text, std::strlen(text));  // plain %s, the common case
         } else {
           std::fprintf(stream, directive, text);
         }

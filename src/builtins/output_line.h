@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "builtins/stream_write.h"
 #include "runtime/heap.h"
 
 namespace quib {
@@ -55,14 +56,7 @@ class OutputLine {
 
   /// Writes what is gathered to the stream; the owner calls it last.
   void send() {
-    const size_t length = static_cast<size_t>(end_ - buffer_);
-    if (length <= kFewBytes) {
-      // A separator or two: putting them costs less than fwrite's
-      // bookkeeping, and the stream sees the same bytes.
-      for (const char* p = buffer_; p != end_; ++p) putc_unlocked(*p, stream_);
-    } else {
-      fwrite_unlocked(buffer_, 1, length, stream_);
-    }
+    write_bytes(stream_, buffer_, static_cast<size_t>(end_ - buffer_));
     end_ = buffer_;
   }
 
@@ -70,7 +64,6 @@ class OutputLine {
 
  private:
   static constexpr size_t kSize = kMaxPiece;
-  static constexpr size_t kFewBytes = 4;
 
   // Copies the text before the first NUL, which lies before `block_end`,
   // a word at a time while a whole word stays inside the block. Words are
