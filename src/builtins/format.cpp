@@ -275,6 +275,21 @@ void write_padded(std::FILE* stream, const SimpleDirective& d, const char* body,
   write_bytes(stream, buffer, n);
 }
 
+// "%d" of a 16-bit value: an optional minus sign and the digits.
+size_t decimal_text(int value, char* out) {
+  char digits[8];
+  int count = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  size_t length = 0;
+  if (value < 0) out[length++] = '-';
+  while (count) out[length++] = digits[--count];
+  return length;
+}
+
 bool write_simple(std::FILE* stream, const char* directive, ArgKind kind, const Value* arg) {
   SimpleDirective d;
   if (!parse_simple(directive, &d)) return false;
@@ -282,9 +297,8 @@ bool write_simple(std::FILE* stream, const char* directive, ArgKind kind, const 
   switch (kind) {
     case ArgKind::kSigned: {
       if (d.letter != 'd' && d.letter != 'i') return false;
-      int value = arg ? static_cast<int>(to_int16(arg->number)) : 0;
-      int n = std::snprintf(body, sizeof body, "%d", value);
-      write_padded(stream, d, body, static_cast<size_t>(n), true);
+      const int value = arg ? static_cast<int>(to_int16(arg->number)) : 0;
+      write_padded(stream, d, body, decimal_text(value, body), true);
       return true;
     }
     case ArgKind::kDouble: {
