@@ -1,6 +1,8 @@
 // The dispatch loop. Each case decodes nothing itself: it binds the
 // operands, runs the handler and restores the operands; conditional cases
-// then skip the following instruction when the flag stayed 0.
+// then skip the following instruction when the flag stayed 0. What was
+// planned for an instruction (exec/steps.h) spares the alias test, and a
+// fused sequence runs its handlers in turn without a dispatch between them.
 #include <cstdio>
 
 #include "builtins/builtin_table.h"
@@ -12,6 +14,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "exec/steps.h"
 
 namespace quib {
 namespace {
@@ -68,6 +71,42 @@ void exec_call(Instruction* in) {
   end_without_shutdown(kExitFailure);
 }
 
+// One step of a fused sequence: the handler of the instruction after
+// `previous`, which is then the current one.
+template <Handler handler>
+inline Instruction* then_run(Instruction* previous) {
+  Instruction* in = next_of(previous);
+  current_instruction = in;
+  handler(in);
+  return in;
+}
+
+// A comparison and the GOTO after it: the jump is taken, and counted, only
+// when the relation holds; otherwise the GOTO is stepped over.
+template <Handler handler>
+inline Instruction* compare_then_jump(Instruction* test) {
+  current_instruction = test;
+  condition_flag = 0;
+  handler(test);
+  Instruction* jump = next_of(test);
+  if (condition_flag == 0) return next_of(jump);
+  current_instruction = jump;
+  return jump_target(jump);
+}
+
+// A lone conditional instruction whose operands name no alias.
+template <Handler handler>
+inline Instruction* run_unbound_conditional(Instruction* in) {
+  condition_flag = 0;
+  handler(in);
+  Instruction* following = next_of(in);
+  return condition_flag == 0 && following->next ? next_of(following) : following;
+}
+
+inline uint8_t planned_step(const Instruction* in) {
+  return planned_steps[reinterpret_cast<const uint8_t*>(in) - heap_base];
+}
+
 }  // namespace
 
 int run_list(Instruction* head) {
@@ -75,38 +114,85 @@ int run_list(Instruction* head) {
   for (;;) {
     current_instruction = in;
     // clang-format off
-    switch (in->opcode) {
-      case HALT:
-      case NEXT:     return 0;
-      case EXIT:     return 1;
-      case GOTO:     in = jump_target(in); continue;
-      case NOP:      break;
-      case ASSIGN:   run_bound<exec_assign>(in); break;
-      case COPY:     run_bound<exec_copy>(in); break;
-      case PUSH:     run_bound<exec_push>(in); break;
-      case POP:      run_bound<exec_pop>(in); break;
-      case CALL:     run_bound<exec_call>(in); break;
-      case ELEMENT:  run_bound<exec_element>(in); break;
-      case CONCAT:   run_bound<exec_concat>(in); break;
-      case ADD:
-      case SUB:
-      case DIV:
-      case MUL:
-      case MOD:
-      case BITAND:
-      case BITOR:
-      case BITXOR:   run_bound<exec_arithmetic>(in); break;
-      case EQ:       in = run_conditional<exec_equal>(in); continue;
-      case NE:       in = run_conditional<exec_not_equal>(in); continue;
-      case GE:
-      case LE:
-      case LT:
-      case GT:       in = run_conditional<exec_ordered>(in); continue;
-      case MATCHOP:  in = run_conditional<exec_match>(in); continue;
-      case FIRSTKEY: in = run_conditional<exec_first_key>(in); continue;
-      case NEXTKEY:  in = run_conditional<exec_next_key>(in); continue;
-      case MEMBER:   in = run_conditional<exec_member>(in); continue;
-      default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
+    switch (planned_step(in)) {
+      case kStepGoto:       in = jump_target(in); continue;
+      case kStepNop:        break;
+      case kStepAssign:     exec_assign(in); break;
+      case kStepCopy:       exec_copy(in); break;
+      case kStepPush:       exec_push(in); break;
+      case kStepPop:        exec_pop(in); break;
+      case kStepCall:       exec_call(in); break;
+      case kStepElement:    exec_element(in); break;
+      case kStepConcat:     exec_concat(in); break;
+      case kStepArithmetic: exec_arithmetic(in); break;
+      case kStepEqual:      in = run_unbound_conditional<exec_equal>(in); continue;
+      case kStepNotEqual:   in = run_unbound_conditional<exec_not_equal>(in); continue;
+      case kStepOrdered:    in = run_unbound_conditional<exec_ordered>(in); continue;
+      case kStepMatch:      in = run_unbound_conditional<exec_match>(in); continue;
+      case kStepFirstKey:   in = run_unbound_conditional<exec_first_key>(in); continue;
+      case kStepNextKey:    in = run_unbound_conditional<exec_next_key>(in); continue;
+      case kStepMember:     in = run_unbound_conditional<exec_member>(in); continue;
+      case kStepEqualJump:    in = compare_then_jump<exec_equal>(in); continue;
+      case kStepNotEqualJump: in = compare_then_jump<exec_not_equal>(in); continue;
+      case kStepOrderedJump:  in = compare_then_jump<exec_ordered>(in); continue;
+      case kStepMatchJump:    in = compare_then_jump<exec_match>(in); continue;
+      case kStepAssignEqualJump:
+        exec_assign(in);
+        in = compare_then_jump<exec_equal>(next_of(in));
+        continue;
+      case kStepAssignJumpEqualJump:
+        exec_assign(in);
+        in = next_of(in);
+        current_instruction = in;
+        in = compare_then_jump<exec_equal>(jump_target(in));
+        continue;
+      case kStepAssignArithmetic:
+        exec_assign(in);
+        in = then_run<exec_arithmetic>(in);
+        break;
+      case kStepAssignArithmeticCopy:
+        exec_assign(in);
+        in = then_run<exec_arithmetic>(in);
+        in = then_run<exec_copy>(in);
+        break;
+      case kStepAssignCopy:
+        exec_assign(in);
+        in = then_run<exec_copy>(in);
+        break;
+      default:
+        switch (in->opcode) {
+          case HALT:
+          case NEXT:     return 0;
+          case EXIT:     return 1;
+          case GOTO:     in = jump_target(in); continue;
+          case NOP:      break;
+          case ASSIGN:   run_bound<exec_assign>(in); break;
+          case COPY:     run_bound<exec_copy>(in); break;
+          case PUSH:     run_bound<exec_push>(in); break;
+          case POP:      run_bound<exec_pop>(in); break;
+          case CALL:     run_bound<exec_call>(in); break;
+          case ELEMENT:  run_bound<exec_element>(in); break;
+          case CONCAT:   run_bound<exec_concat>(in); break;
+          case ADD:
+          case SUB:
+          case DIV:
+          case MUL:
+          case MOD:
+          case BITAND:
+          case BITOR:
+          case BITXOR:   run_bound<exec_arithmetic>(in); break;
+          case EQ:       in = run_conditional<exec_equal>(in); continue;
+          case NE:       in = run_conditional<exec_not_equal>(in); continue;
+          case GE:
+          case LE:
+          case LT:
+          case GT:       in = run_conditional<exec_ordered>(in); continue;
+          case MATCHOP:  in = run_conditional<exec_match>(in); continue;
+          case FIRSTKEY: in = run_conditional<exec_first_key>(in); continue;
+          case NEXTKEY:  in = run_conditional<exec_next_key>(in); continue;
+          case MEMBER:   in = run_conditional<exec_member>(in); continue;
+          default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
+        }
     }
     // clang-format on
     in = next_of(in);

@@ -1,0 +1,140 @@
+#include "exec/steps.h"
+
+#include <cstring>
+
+#include "exec/binding.h"
+#include "exec/opcodes.h"
+#include "parser/emit.h"
+
+namespace quib {
+namespace {
+
+const Instruction* next_of(const Instruction* in) { return deref<Instruction>(in->next); }
+
+// The closing HALT of a list is the one instruction that emission may still
+// rewrite, so it and anything that leans on it stays plain.
+bool settled(const Instruction* in) { return in && in->next != 0; }
+
+bool names_no_alias(const Instruction* in) { return !may_name_alias(in->op1.raw, in->op2.raw); }
+
+bool is_arithmetic(uint16_t opcode) {
+  switch (opcode) {
+    case ADD:
+    case SUB:
+    case DIV:
+    case MUL:
+    case MOD:
+    case BITAND:
+    case BITOR:
+    case BITXOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A GOTO names its label without resolving it; the plan must not count the
+// jump or report a missing label, so it looks the label up itself.
+const Instruction* goto_destination(const Instruction* jump) {
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  return lookup_label(name, jump->op2.label_number);
+}
+
+// The step of an instruction that runs by itself. A GOTO binds nothing, so
+// its operands (a label's name and number) need no alias test.
+Step single_step(const Instruction* in) {
+  if (!settled(in)) return kStepPlain;
+  if (in->opcode == GOTO) return kStepGoto;
+  if (!names_no_alias(in)) return kStepPlain;
+  switch (in->opcode) {
+    case NOP:
+      return kStepNop;
+    case ASSIGN:
+      return kStepAssign;
+    case COPY:
+      return kStepCopy;
+    case PUSH:
+      return kStepPush;
+    case POP:
+      return kStepPop;
+    case CALL:
+      return kStepCall;
+    case ELEMENT:
+      return kStepElement;
+    case CONCAT:
+      return kStepConcat;
+    case EQ:
+      return kStepEqual;
+    case NE:
+      return kStepNotEqual;
+    case GE:
+    case LE:
+    case LT:
+    case GT:
+      return kStepOrdered;
+    case MATCHOP:
+      return kStepMatch;
+    case FIRSTKEY:
+      return kStepFirstKey;
+    case NEXTKEY:
+      return kStepNextKey;
+    case MEMBER:
+      return kStepMember;
+    default:
+      return is_arithmetic(in->opcode) ? kStepArithmetic : kStepPlain;
+  }
+}
+
+// A comparison followed by a GOTO: taken when the relation holds.
+Step comparison_step(const Instruction* in, Step alone) {
+  const Instruction* jump = next_of(in);
+  if (!settled(jump) || jump->opcode != GOTO) return alone;
+  switch (alone) {
+    case kStepEqual:
+      return kStepEqualJump;
+    case kStepNotEqual:
+      return kStepNotEqualJump;
+    case kStepOrdered:
+      return kStepOrderedJump;
+    case kStepMatch:
+      return kStepMatchJump;
+    default:
+      return alone;
+  }
+}
+
+bool is_equal_jump(const Instruction* in) {
+  return in && single_step(in) == kStepEqual && comparison_step(in, kStepEqual) == kStepEqualJump;
+}
+
+// ASSIGN, then what follows it in one of the fused sequences.
+Step assign_step(const Instruction* in) {
+  const Instruction* second = next_of(in);
+  if (is_equal_jump(second)) return kStepAssignEqualJump;
+  if (settled(second) && second->opcode == GOTO && is_equal_jump(goto_destination(second)))
+    return kStepAssignJumpEqualJump;
+  const Step then = single_step(second);
+  if (then == kStepCopy) return kStepAssignCopy;
+  if (then != kStepArithmetic) return kStepAssign;
+  return single_step(next_of(second)) == kStepCopy ? kStepAssignArithmeticCopy
+                                                   : kStepAssignArithmetic;
+}
+
+Step plan_step(const Instruction* in) {
+  const Step alone = single_step(in);
+  if (alone == kStepAssign) return assign_step(in);
+  return comparison_step(in, alone);
+}
+
+}  // namespace
+
+void plan_steps(const Instruction* const* lists, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    for (const Instruction* in = lists[k]; in; in = next_of(in))
+      planned_steps[ref_of(in)] = plan_step(in);
+  }
+}
+
+void forget_planned_steps() { std::memset(planned_steps, 0, sizeof planned_steps); }
+
+}  // namespace quib
