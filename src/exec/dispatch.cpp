@@ -21,24 +21,10 @@ namespace {
 
 using Handler = void (*)(Instruction*);
 
-inline Instruction* next_of(const Instruction* in) { return deref<Instruction>(in->next); }
-
-// Alias operands stand for their binding slots during the handler only,
-// so the instruction is back in its emitted form afterwards.
-template <Handler handler>
-inline void run_bound(Instruction* in) {
-  // Most operands name no alias: one test of both spares the rest.
-  if (!may_name_alias(in->op1.raw, in->op2.raw)) [[likely]] {
-    handler(in);
-    return;
-  }
-  const int alias1 = alias_index_of(in->op1.raw);
-  const int alias2 = alias_index_of(in->op2.raw);
-  if (alias1 >= 0) in->op1.raw = binding_slots[alias1];
-  if (alias2 >= 0) in->op2.raw = binding_slots[alias2];
-  handler(in);
-  if (alias1 >= 0) in->op1.raw = ref_of(alias_table[alias1]);
-  if (alias2 >= 0) in->op2.raw = ref_of(alias_table[alias2]);
+// Only a list's closing HALT has no next instruction, and the loop never
+// steps past one: no test for 0.
+inline Instruction* next_of(const Instruction* in) {
+  return reinterpret_cast<Instruction*>(heap_base + in->next);
 }
 
 // The instruction after a conditional one runs only when the flag is set.
@@ -151,9 +137,12 @@ int run_list(Instruction* head) {
         in = then_run<exec_arithmetic>(in);
         break;
       case kStepAssignArithmeticCopy:
-        exec_assign(in);
-        in = then_run<exec_arithmetic>(in);
-        in = then_run<exec_copy>(in);
+        exec_update(in);
+        in = next_of(next_of(in));
+        break;
+      case kStepBoundAssignArithmeticCopy:
+        exec_bound_update(in);
+        in = next_of(next_of(in));
         break;
       case kStepAssignCopy:
         exec_assign(in);

@@ -115,12 +115,24 @@ Step assign_step(const Instruction* in) {
     return kStepAssignJumpEqualJump;
   const Step then = single_step(second);
   if (then == kStepCopy) return kStepAssignCopy;
-  if (then != kStepArithmetic) return kStepAssign;
-  return single_step(next_of(second)) == kStepCopy ? kStepAssignArithmeticCopy
-                                                   : kStepAssignArithmetic;
+  return then == kStepArithmetic ? kStepAssignArithmetic : kStepAssign;
+}
+
+// ASSIGN, arithmetic, COPY: `v op= x`, whatever the operands name.
+bool is_update(const Instruction* in) {
+  const Instruction* arithmetic = settled(in) ? next_of(in) : nullptr;
+  const Instruction* copy = settled(arithmetic) ? next_of(arithmetic) : nullptr;
+  return in->opcode == ASSIGN && arithmetic && is_arithmetic(arithmetic->opcode) && settled(copy) &&
+         copy->opcode == COPY;
 }
 
 Step plan_step(const Instruction* in) {
+  if (is_update(in)) {
+    const Instruction* arithmetic = next_of(in);
+    const bool unbound =
+        names_no_alias(in) && names_no_alias(arithmetic) && names_no_alias(next_of(arithmetic));
+    return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
+  }
   const Step alone = single_step(in);
   if (alone == kStepAssign) return assign_step(in);
   return comparison_step(in, alone);

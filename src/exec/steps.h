@@ -47,6 +47,9 @@ enum Step : uint8_t {
   // ASSIGN t, v then arithmetic on t, and maybe COPY back: `v op= x`.
   kStepAssignArithmetic,
   kStepAssignArithmeticCopy,
+  // The same three where an operand may name an alias (an array element
+  // or a field): all three are bound for the step.
+  kStepBoundAssignArithmeticCopy,
   // ASSIGN t, a then COPY b, t: `b = a` through a temporary.
   kStepAssignCopy,
 };
