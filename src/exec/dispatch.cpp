@@ -1,8 +1,8 @@
 // The dispatch loop. Each case decodes nothing itself: it binds the
 // operands, runs the handler and restores the operands; conditional cases
 // then skip the following instruction when the flag stayed 0. What was
-// planned for an instruction (exec/steps.h) spares the alias test, and a
-// fused sequence runs its handlers in turn without a dispatch between them.
+// planned for an instruction (exec/steps.h) spares the alias test, and
+// `v op= x` runs as one step.
 #include <cstdio>
 
 #include "builtins/builtin_table.h"
@@ -57,29 +57,6 @@ void exec_call(Instruction* in) {
   end_without_shutdown(kExitFailure);
 }
 
-// One step of a fused sequence: the handler of the instruction after
-// `previous`, which is then the current one.
-template <Handler handler>
-inline Instruction* then_run(Instruction* previous) {
-  Instruction* in = next_of(previous);
-  current_instruction = in;
-  handler(in);
-  return in;
-}
-
-// A comparison and the GOTO after it: the jump is taken, and counted, only
-// when the relation holds; otherwise the GOTO is stepped over.
-template <Handler handler>
-inline Instruction* compare_then_jump(Instruction* test) {
-  current_instruction = test;
-  condition_flag = 0;
-  handler(test);
-  Instruction* jump = next_of(test);
-  if (condition_flag == 0) return next_of(jump);
-  current_instruction = jump;
-  return jump_target(jump);
-}
-
 // A lone conditional instruction whose operands name no alias.
 template <Handler handler>
 inline Instruction* run_unbound_conditional(Instruction* in) {
@@ -118,24 +95,6 @@ int run_list(Instruction* head) {
       case kStepFirstKey:   in = run_unbound_conditional<exec_first_key>(in); continue;
       case kStepNextKey:    in = run_unbound_conditional<exec_next_key>(in); continue;
       case kStepMember:     in = run_unbound_conditional<exec_member>(in); continue;
-      case kStepEqualJump:    in = compare_then_jump<exec_equal>(in); continue;
-      case kStepNotEqualJump: in = compare_then_jump<exec_not_equal>(in); continue;
-      case kStepOrderedJump:  in = compare_then_jump<exec_ordered>(in); continue;
-      case kStepMatchJump:    in = compare_then_jump<exec_match>(in); continue;
-      case kStepAssignEqualJump:
-        exec_assign(in);
-        in = compare_then_jump<exec_equal>(next_of(in));
-        continue;
-      case kStepAssignJumpEqualJump:
-        exec_assign(in);
-        in = next_of(in);
-        current_instruction = in;
-        in = compare_then_jump<exec_equal>(jump_target(in));
-        continue;
-      case kStepAssignArithmetic:
-        exec_assign(in);
-        in = then_run<exec_arithmetic>(in);
-        break;
       case kStepAssignArithmeticCopy:
         exec_update(in);
         in = next_of(next_of(in));
@@ -143,10 +102,6 @@ int run_list(Instruction* head) {
       case kStepBoundAssignArithmeticCopy:
         exec_bound_update(in);
         in = next_of(next_of(in));
-        break;
-      case kStepAssignCopy:
-        exec_assign(in);
-        in = then_run<exec_copy>(in);
         break;
       default:
         switch (in->opcode) {

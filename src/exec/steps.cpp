@@ -4,7 +4,6 @@
 
 #include "exec/binding.h"
 #include "exec/opcodes.h"
-#include "parser/emit.h"
 
 namespace quib {
 namespace {
@@ -31,13 +30,6 @@ bool is_arithmetic(uint16_t opcode) {
     default:
       return false;
   }
-}
-
-// A GOTO names its label without resolving it; the plan must not count the
-// jump or report a missing label, so it looks the label up itself.
-const Instruction* goto_destination(const Instruction* jump) {
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  return lookup_label(name, jump->op2.label_number);
 }
 
 // The step of an instruction that runs by itself. A GOTO binds nothing, so
@@ -85,39 +77,6 @@ Step single_step(const Instruction* in) {
   }
 }
 
-// A comparison followed by a GOTO: taken when the relation holds.
-Step comparison_step(const Instruction* in, Step alone) {
-  const Instruction* jump = next_of(in);
-  if (!settled(jump) || jump->opcode != GOTO) return alone;
-  switch (alone) {
-    case kStepEqual:
-      return kStepEqualJump;
-    case kStepNotEqual:
-      return kStepNotEqualJump;
-    case kStepOrdered:
-      return kStepOrderedJump;
-    case kStepMatch:
-      return kStepMatchJump;
-    default:
-      return alone;
-  }
-}
-
-bool is_equal_jump(const Instruction* in) {
-  return in && single_step(in) == kStepEqual && comparison_step(in, kStepEqual) == kStepEqualJump;
-}
-
-// ASSIGN, then what follows it in one of the fused sequences.
-Step assign_step(const Instruction* in) {
-  const Instruction* second = next_of(in);
-  if (is_equal_jump(second)) return kStepAssignEqualJump;
-  if (settled(second) && second->opcode == GOTO && is_equal_jump(goto_destination(second)))
-    return kStepAssignJumpEqualJump;
-  const Step then = single_step(second);
-  if (then == kStepCopy) return kStepAssignCopy;
-  return then == kStepArithmetic ? kStepAssignArithmetic : kStepAssign;
-}
-
 // ASSIGN, arithmetic, COPY: `v op= x`, whatever the operands name.
 bool is_update(const Instruction* in) {
   const Instruction* arithmetic = settled(in) ? next_of(in) : nullptr;
@@ -133,9 +92,7 @@ Step plan_step(const Instruction* in) {
         names_no_alias(in) && names_no_alias(arithmetic) && names_no_alias(next_of(arithmetic));
     return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
   }
-  const Step alone = single_step(in);
-  if (alone == kStepAssign) return assign_step(in);
-  return comparison_step(in, alone);
+  return single_step(in);
 }
 
 }  // namespace

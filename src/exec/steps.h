@@ -3,8 +3,8 @@
 // and operands of every instruction but the closing HALT of a list (which
 // emission rewrites when it appends), and the place of the alias VALUEs.
 // So whether an instruction's operands may name an alias, and whether it
-// starts one of a few common sequences that run as one step, can be looked
-// up by its Ref instead of being worked out each time it runs.
+// starts the three instructions of `v op= x`, which run as one step, can
+// be looked up by its Ref instead of being worked out each time it runs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,23 +35,11 @@ enum Step : uint8_t {
   kStepFirstKey,
   kStepNextKey,
   kStepMember,
-  // A comparison (EQ, NE, GE, LE, LT, GT, MATCHOP) and the GOTO after it.
-  kStepEqualJump,
-  kStepNotEqualJump,
-  kStepOrderedJump,
-  kStepMatchJump,
-  // The truth test in front of an action: ASSIGN t, then EQ and its GOTO,
-  // either next or where the GOTO right after the ASSIGN leads.
-  kStepAssignEqualJump,
-  kStepAssignJumpEqualJump,
-  // ASSIGN t, v then arithmetic on t, and maybe COPY back: `v op= x`.
-  kStepAssignArithmetic,
+  // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.
   kStepAssignArithmeticCopy,
   // The same three where an operand may name an alias (an array element
-  // or a field): all three are bound for the step.
+  // or a field), each bound as when its instruction runs alone.
   kStepBoundAssignArithmeticCopy,
-  // ASSIGN t, a then COPY b, t: `b = a` through a temporary.
-  kStepAssignCopy,
 };
 
 /// Entry r is the step of the instruction at Ref r.

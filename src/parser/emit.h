@@ -44,8 +44,6 @@ int new_label_number();
 void make_label(const char* name, int number);
 /// The instruction a label marks ("AWKRUN01E" when there is none).
 Instruction* find_label(const char* name, int number);
-/// The instruction a label marks, or null when there is none.
-Instruction* lookup_label(const char* name, int number);
 
 /// Reserves the lowest free temporary ("AWKYAC01E" when all 50 are taken).
 Symbol* new_temporary();
