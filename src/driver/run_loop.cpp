@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "driver/exit.h"
 #include "exec/executor.h"
+#include "exec/steps.h"
 #include "parser/emit.h"
 #include "records/field_use.h"
 #include "records/fields.h"
@@ -54,6 +55,7 @@ void run_program() {
   init_fields();
   const Instruction* lists[] = {begin_head, main_head, end_head};
   find_observed_fields(lists, 3);
+  plan_steps(lists, 3);
 
   blank_line_pattern = new_value();
   if (const char* compiled = compile_regex("^$")) store_text(blank_line_pattern, compiled);

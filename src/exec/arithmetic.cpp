@@ -24,7 +24,13 @@ int16_t to_int16(float x) {
 
 [[noreturn]] void division_by_zero() { fatal_error(kMsgDivisionByZero); }
 
-float compute(uint16_t opcode, float x, float y) {
+}  // namespace
+
+bool divides_by_zero(uint16_t opcode, float y) {
+  return (opcode == DIV && y == 0) || (opcode == MOD && to_int16(y) == 0);
+}
+
+float arithmetic_result(uint16_t opcode, float x, float y) {
   switch (opcode) {
     case ADD:
       return x + y;
@@ -52,8 +58,6 @@ float compute(uint16_t opcode, float x, float y) {
   }
 }
 
-}  // namespace
-
 void exec_arithmetic(Instruction* in) {
   Value* a = value_operand(in->op1);
   Value* b = value_operand(in->op2);
@@ -65,7 +69,7 @@ void exec_arithmetic(Instruction* in) {
     assign_value(a, zero_value);
     return;
   }
-  set_number(a, compute(in->opcode, a->number, b->number));
+  set_number(a, arithmetic_result(in->opcode, a->number, b->number));
 }
 
 }  // namespace quib

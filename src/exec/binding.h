@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "exec/executor.h"
+
 namespace quib {
 
 inline uint32_t alias_stretch_start = 0;
@@ -27,6 +29,24 @@ inline int alias_index_of(uint32_t operand) {
 inline bool may_name_alias(uint32_t op1, uint32_t op2) {
   return (op1 - alias_stretch_start < alias_stretch_length) |
          (op2 - alias_stretch_start < alias_stretch_length);
+}
+
+// Alias operands stand for their binding slots during the handler only,
+// so the instruction is back in its emitted form afterwards.
+template <void (*handler)(Instruction*)>
+inline void run_bound(Instruction* in) {
+  // Most operands name no alias: one test of both spares the rest.
+  if (!may_name_alias(in->op1.raw, in->op2.raw)) [[likely]] {
+    handler(in);
+    return;
+  }
+  const int alias1 = alias_index_of(in->op1.raw);
+  const int alias2 = alias_index_of(in->op2.raw);
+  if (alias1 >= 0) in->op1.raw = binding_slots[alias1];
+  if (alias2 >= 0) in->op2.raw = binding_slots[alias2];
+  handler(in);
+  if (alias1 >= 0) in->op1.raw = ref_of(alias_table[alias1]);
+  if (alias2 >= 0) in->op2.raw = ref_of(alias_table[alias2]);
 }
 
 }  // namespace quib

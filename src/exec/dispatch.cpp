@@ -1,6 +1,8 @@
 // The dispatch loop. Each case decodes nothing itself: it binds the
 // operands, runs the handler and restores the operands; conditional cases
-// then skip the following instruction when the flag stayed 0.
+// then skip the following instruction when the flag stayed 0. What was
+// planned for an instruction (exec/steps.h) spares the alias test, and
+// `v op= x` runs as one step.
 #include <cstdio>
 
 #include "builtins/builtin_table.h"
@@ -12,30 +14,17 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "exec/steps.h"
 
 namespace quib {
 namespace {
 
 using Handler = void (*)(Instruction*);
 
-inline Instruction* next_of(const Instruction* in) { return deref<Instruction>(in->next); }
-
-// Alias operands stand for their binding slots during the handler only,
-// so the instruction is back in its emitted form afterwards.
-template <Handler handler>
-inline void run_bound(Instruction* in) {
-  // Most operands name no alias: one test of both spares the rest.
-  if (!may_name_alias(in->op1.raw, in->op2.raw)) [[likely]] {
-    handler(in);
-    return;
-  }
-  const int alias1 = alias_index_of(in->op1.raw);
-  const int alias2 = alias_index_of(in->op2.raw);
-  if (alias1 >= 0) in->op1.raw = binding_slots[alias1];
-  if (alias2 >= 0) in->op2.raw = binding_slots[alias2];
-  handler(in);
-  if (alias1 >= 0) in->op1.raw = ref_of(alias_table[alias1]);
-  if (alias2 >= 0) in->op2.raw = ref_of(alias_table[alias2]);
+// Only a list's closing HALT has no next instruction, and the loop never
+// steps past one: no test for 0.
+inline Instruction* next_of(const Instruction* in) {
+  return reinterpret_cast<Instruction*>(heap_base + in->next);
 }
 
 // The instruction after a conditional one runs only when the flag is set.
@@ -68,6 +57,19 @@ void exec_call(Instruction* in) {
   end_without_shutdown(kExitFailure);
 }
 
+// A lone conditional instruction whose operands name no alias.
+template <Handler handler>
+inline Instruction* run_unbound_conditional(Instruction* in) {
+  condition_flag = 0;
+  handler(in);
+  Instruction* following = next_of(in);
+  return condition_flag == 0 && following->next ? next_of(following) : following;
+}
+
+inline uint8_t planned_step(const Instruction* in) {
+  return planned_steps[reinterpret_cast<const uint8_t*>(in) - heap_base];
+}
+
 }  // namespace
 
 int run_list(Instruction* head) {
@@ -75,38 +77,66 @@ int run_list(Instruction* head) {
   for (;;) {
     current_instruction = in;
     // clang-format off
-    switch (in->opcode) {
-      case HALT:
-      case NEXT:     return 0;
-      case EXIT:     return 1;
-      case GOTO:     in = jump_target(in); continue;
-      case NOP:      break;
-      case ASSIGN:   run_bound<exec_assign>(in); break;
-      case COPY:     run_bound<exec_copy>(in); break;
-      case PUSH:     run_bound<exec_push>(in); break;
-      case POP:      run_bound<exec_pop>(in); break;
-      case CALL:     run_bound<exec_call>(in); break;
-      case ELEMENT:  run_bound<exec_element>(in); break;
-      case CONCAT:   run_bound<exec_concat>(in); break;
-      case ADD:
-      case SUB:
-      case DIV:
-      case MUL:
-      case MOD:
-      case BITAND:
-      case BITOR:
-      case BITXOR:   run_bound<exec_arithmetic>(in); break;
-      case EQ:       in = run_conditional<exec_equal>(in); continue;
-      case NE:       in = run_conditional<exec_not_equal>(in); continue;
-      case GE:
-      case LE:
-      case LT:
-      case GT:       in = run_conditional<exec_ordered>(in); continue;
-      case MATCHOP:  in = run_conditional<exec_match>(in); continue;
-      case FIRSTKEY: in = run_conditional<exec_first_key>(in); continue;
-      case NEXTKEY:  in = run_conditional<exec_next_key>(in); continue;
-      case MEMBER:   in = run_conditional<exec_member>(in); continue;
-      default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
+    switch (planned_step(in)) {
+      case kStepGoto:       in = jump_target(in); continue;
+      case kStepNop:        break;
+      case kStepAssign:     exec_assign(in); break;
+      case kStepCopy:       exec_copy(in); break;
+      case kStepPush:       exec_push(in); break;
+      case kStepPop:        exec_pop(in); break;
+      case kStepCall:       exec_call(in); break;
+      case kStepElement:    exec_element(in); break;
+      case kStepConcat:     exec_concat(in); break;
+      case kStepArithmetic: exec_arithmetic(in); break;
+      case kStepEqual:      in = run_unbound_conditional<exec_equal>(in); continue;
+      case kStepNotEqual:   in = run_unbound_conditional<exec_not_equal>(in); continue;
+      case kStepOrdered:    in = run_unbound_conditional<exec_ordered>(in); continue;
+      case kStepMatch:      in = run_unbound_conditional<exec_match>(in); continue;
+      case kStepFirstKey:   in = run_unbound_conditional<exec_first_key>(in); continue;
+      case kStepNextKey:    in = run_unbound_conditional<exec_next_key>(in); continue;
+      case kStepMember:     in = run_unbound_conditional<exec_member>(in); continue;
+      case kStepAssignArithmeticCopy:
+        exec_update(in);
+        in = next_of(next_of(in));
+        break;
+      case kStepBoundAssignArithmeticCopy:
+        exec_bound_update(in);
+        in = next_of(next_of(in));
+        break;
+      default:
+        switch (in->opcode) {
+          case HALT:
+          case NEXT:     return 0;
+          case EXIT:     return 1;
+          case GOTO:     in = jump_target(in); continue;
+          case NOP:      break;
+          case ASSIGN:   run_bound<exec_assign>(in); break;
+          case COPY:     run_bound<exec_copy>(in); break;
+          case PUSH:     run_bound<exec_push>(in); break;
+          case POP:      run_bound<exec_pop>(in); break;
+          case CALL:     run_bound<exec_call>(in); break;
+          case ELEMENT:  run_bound<exec_element>(in); break;
+          case CONCAT:   run_bound<exec_concat>(in); break;
+          case ADD:
+          case SUB:
+          case DIV:
+          case MUL:
+          case MOD:
+          case BITAND:
+          case BITOR:
+          case BITXOR:   run_bound<exec_arithmetic>(in); break;
+          case EQ:       in = run_conditional<exec_equal>(in); continue;
+          case NE:       in = run_conditional<exec_not_equal>(in); continue;
+          case GE:
+          case LE:
+          case LT:
+          case GT:       in = run_conditional<exec_ordered>(in); continue;
+          case MATCHOP:  in = run_conditional<exec_match>(in); continue;
+          case FIRSTKEY: in = run_conditional<exec_first_key>(in); continue;
+          case NEXTKEY:  in = run_conditional<exec_next_key>(in); continue;
+          case MEMBER:   in = run_conditional<exec_member>(in); continue;
+          default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
+        }
     }
     // clang-format on
     in = next_of(in);

@@ -4,6 +4,7 @@
 
 #include "exec/binding.h"
 #include "exec/jumps.h"
+#include "exec/steps.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -25,6 +26,7 @@ void init_alias_table() {
   for (Value*& alias : alias_table) alias = new_value();
   index_aliases();
   forget_jump_targets();
+  forget_planned_steps();
 }
 
 }  // namespace quib

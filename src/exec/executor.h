@@ -24,7 +24,7 @@ inline int16_t condition_flag = 0;
 inline Assoc* for_in_iterator = nullptr;
 
 /// Creates the 25 alias VALUEs, in table order, and forgets every resolved
-/// jump (start-up).
+/// jump and planned step (start-up).
 void init_alias_table();
 
 /// Runs the list that begins at `head`: 0 at HALT or NEXT, 1 at EXIT.

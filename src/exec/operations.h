@@ -17,6 +17,18 @@ void exec_concat(Instruction* in);  // op1 := op1 text, op2 text
 
 // ADD SUB DIV MUL MOD BITAND BITOR BITXOR: op1 := op1 (op) op2.
 void exec_arithmetic(Instruction* in);
+/// x (op) y for one of those opcodes; "division by zero" ends the run.
+float arithmetic_result(uint16_t opcode, float x, float y);
+/// Whether arithmetic_result(opcode, x, y) would end the run so.
+bool divides_by_zero(uint16_t opcode, float y);
+
+/// `v op= x` as translated: ASSIGN t, v at `assign`, then the arithmetic
+/// on t and COPY v, t after it; the three handlers' effects, with the
+/// current instruction left at the COPY.
+void exec_update(Instruction* assign);
+/// exec_update where operands may name aliases, each bound as when its own
+/// instruction runs.
+void exec_bound_update(Instruction* assign);
 
 // The comparisons set the condition flag when the relation holds.
 void exec_equal(Instruction* in);

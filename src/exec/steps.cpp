@@ -1,0 +1,109 @@
+#include "exec/steps.h"
+
+#include <cstring>
+
+#include "exec/binding.h"
+#include "exec/opcodes.h"
+
+namespace quib {
+namespace {
+
+const Instruction* next_of(const Instruction* in) { return deref<Instruction>(in->next); }
+
+// The closing HALT of a list is the one instruction that emission may still
+// rewrite, so it and anything that leans on it stays plain.
+bool settled(const Instruction* in) { return in && in->next != 0; }
+
+bool names_no_alias(const Instruction* in) { return !may_name_alias(in->op1.raw, in->op2.raw); }
+
+bool is_arithmetic(uint16_t opcode) {
+  switch (opcode) {
+    case ADD:
+    case SUB:
+    case DIV:
+    case MUL:
+    case MOD:
+    case BITAND:
+    case BITOR:
+    case BITXOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The step of an instruction that runs by itself. A GOTO binds nothing, so
+// its operands (a label's name and number) need no alias test.
+Step single_step(const Instruction* in) {
+  if (!settled(in)) return kStepPlain;
+  if (in->opcode == GOTO) return kStepGoto;
+  if (!names_no_alias(in)) return kStepPlain;
+  switch (in->opcode) {
+    case NOP:
+      return kStepNop;
+    case ASSIGN:
+      return kStepAssign;
+    case COPY:
+      return kStepCopy;
+    case PUSH:
+      return kStepPush;
+    case POP:
+      return kStepPop;
+    case CALL:
+      return kStepCall;
+    case ELEMENT:
+      return kStepElement;
+    case CONCAT:
+      return kStepConcat;
+    case EQ:
+      return kStepEqual;
+    case NE:
+      return kStepNotEqual;
+    case GE:
+    case LE:
+    case LT:
+    case GT:
+      return kStepOrdered;
+    case MATCHOP:
+      return kStepMatch;
+    case FIRSTKEY:
+      return kStepFirstKey;
+    case NEXTKEY:
+      return kStepNextKey;
+    case MEMBER:
+      return kStepMember;
+    default:
+      return is_arithmetic(in->opcode) ? kStepArithmetic : kStepPlain;
+  }
+}
+
+// ASSIGN, arithmetic, COPY: `v op= x`, whatever the operands name.
+bool is_update(const Instruction* in) {
+  const Instruction* arithmetic = settled(in) ? next_of(in) : nullptr;
+  const Instruction* copy = settled(arithmetic) ? next_of(arithmetic) : nullptr;
+  return in->opcode == ASSIGN && arithmetic && is_arithmetic(arithmetic->opcode) && settled(copy) &&
+         copy->opcode == COPY;
+}
+
+Step plan_step(const Instruction* in) {
+  if (is_update(in)) {
+    const Instruction* arithmetic = next_of(in);
+    const bool unbound =
+        names_no_alias(in) && names_no_alias(arithmetic) && names_no_alias(next_of(arithmetic));
+    return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
+  }
+  return single_step(in);
+}
+
+}  // namespace
+
+void plan_steps(const Instruction* const* lists, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    for (const Instruction* in = lists[k]; in; in = next_of(in))
+      planned_steps[ref_of(in)] = plan_step(in);
+  }
+}
+
+void forget_planned_steps() { std::memset(planned_steps, 0, sizeof planned_steps); }
+
+}  // namespace quib

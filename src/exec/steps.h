@@ -1,0 +1,54 @@
+// What the dispatch loop does at each instruction, decided once before the
+// run. Two facts never change once a program is translated: the opcode
+// and operands of every instruction but the closing HALT of a list (which
+// emission rewrites when it appends), and the place of the alias VALUEs.
+// So whether an instruction's operands may name an alias, and whether it
+// starts the three instructions of `v op= x`, which run as one step, can
+// be looked up by its Ref instead of being worked out each time it runs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/layout.h"
+
+namespace quib {
+
+enum Step : uint8_t {
+  // The opcode decides, and each operand is checked for an alias. Every
+  // instruction that was not planned (or may name an alias) runs so.
+  kStepPlain = 0,
+  // One instruction whose operands name no alias.
+  kStepGoto,
+  kStepNop,
+  kStepAssign,
+  kStepCopy,
+  kStepPush,
+  kStepPop,
+  kStepCall,
+  kStepElement,
+  kStepConcat,
+  kStepArithmetic,
+  kStepEqual,
+  kStepNotEqual,
+  kStepOrdered,
+  kStepMatch,
+  kStepFirstKey,
+  kStepNextKey,
+  kStepMember,
+  // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.
+  kStepAssignArithmeticCopy,
+  // The same three where an operand may name an alias (an array element
+  // or a field), each bound as when its instruction runs alone.
+  kStepBoundAssignArithmeticCopy,
+};
+
+/// Entry r is the step of the instruction at Ref r.
+inline uint8_t planned_steps[1u << 16];
+
+/// Plans every instruction of the lists (null lists are skipped). The
+/// program must be complete: only a closing HALT may still change.
+void plan_steps(const Instruction* const* lists, size_t count);
+/// Makes every instruction a plain step again (start-up).
+void forget_planned_steps();
+
+}  // namespace quib

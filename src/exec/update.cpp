@@ -1,0 +1,113 @@
+// `v op= x` as one step. The translator lays it down as three instructions
+//   ASSIGN t, v    op t, x    COPY v, t
+// and in a loop that sums or counts, v holds a number whose text is due
+// and the result's text keeps its length. Then every store the three
+// handlers make lands where it already is: no block changes size, t ends
+// with the result and v's marks, v with the result and its own marks. The
+// step makes just those stores; in any other case it runs the handlers.
+#include "exec/binding.h"
+#include "exec/executor.h"
+#include "exec/operations.h"
+#include "runtime/number_text.h"
+#include "runtime/value.h"
+
+namespace quib {
+namespace {
+
+Instruction* next_of(const Instruction* in) {
+  return reinterpret_cast<Instruction*>(heap_base + in->next);
+}
+Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
+
+// What an operand names while its instruction runs: with `bound`, an
+// alias stands for its binding slot, as run_bound makes it.
+template <bool bound>
+Ref operand_ref(const Operand& op) {
+  if constexpr (bound) {
+    const int alias = alias_index_of(op.raw);
+    if (alias >= 0) return binding_slots[alias];
+  }
+  return op.ref;
+}
+
+// A number's due text, with the marks that say it looks numeric (which
+// set_number always gives it).
+bool holds_due_number(const Value* v) {
+  constexpr uint16_t kDueNumber = kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
+  return v->text && (heap_text_marks(v->text) & kDueNumber) == kDueNumber;
+}
+
+// What ASSIGN, then set_number in the arithmetic, then COPY leave, when
+// each takes its in-place path; false, with nothing changed, when one of
+// them would not. The arithmetic's own test of x (value_looks_numeric)
+// is made here too, as it would be made there: it only records x's kind.
+template <bool bound>
+bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
+                     const Instruction* copy) {
+  const Ref symbol = operand_ref<bound>(assign->op1);
+  if (!symbol) return false;
+  const Symbol* temporary = reinterpret_cast<const Symbol*>(heap_base + symbol);
+  if (temporary->kind != kKindVariable) return false;
+  const Ref t_ref = temporary->target;
+  const Ref v_ref = operand_ref<bound>(assign->op2);
+  const Ref x_ref = operand_ref<bound>(arithmetic->op2);
+  // The one shape whose stores are worked out below: three distinct
+  // VALUEs, t between v and itself.
+  if (!t_ref || !v_ref || !x_ref || t_ref == v_ref || t_ref == x_ref) return false;
+  if (operand_ref<bound>(arithmetic->op1) != t_ref || operand_ref<bound>(copy->op1) != v_ref ||
+      operand_ref<bound>(copy->op2) != t_ref)
+    return false;
+  Value* t = value_at(t_ref);
+  Value* v = value_at(v_ref);
+  const Value* x = value_at(x_ref);
+  if (!holds_due_number(v) || !t->text) return false;
+  const uint16_t due = heap_text_marks(v->text);
+  const size_t length = 8 + (due >> kDueLengthShift);
+  // copy_due_number keeps both blocks where the due text fits them.
+  if (!fits_in_place(t->text, length) || !fits_in_place(v->text, length)) return false;
+  if (!x->text || !value_looks_numeric(x)) return false;
+  const uint16_t opcode = arithmetic->opcode;
+  if (divides_by_zero(opcode, x->number)) return false;
+  const float result = arithmetic_result(opcode, v->number, x->number);
+  // set_number keeps t's block and marks only for a text of the same length.
+  if (!keeps_fixed6_length(v->number, length, result)) return false;
+
+  uint16_t& marks = heap_text_marks(t->text);
+  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
+  text_at(t->text)[0] = '\0';
+  t->number = result;
+  // COPY gives v the marks t took from it, and the number.
+  text_at(v->text)[0] = '\0';
+  v->number = result;
+  return true;
+}
+
+}  // namespace
+
+void exec_update(Instruction* assign) {
+  Instruction* arithmetic = next_of(assign);
+  Instruction* copy = next_of(arithmetic);
+  if (!update_in_place<false>(assign, arithmetic, copy)) {
+    exec_assign(assign);
+    current_instruction = arithmetic;
+    exec_arithmetic(arithmetic);
+    current_instruction = copy;
+    exec_copy(copy);
+  }
+  current_instruction = copy;
+}
+
+void exec_bound_update(Instruction* assign) {
+  Instruction* arithmetic = next_of(assign);
+  Instruction* copy = next_of(arithmetic);
+  if (!update_in_place<true>(assign, arithmetic, copy)) {
+    run_bound<exec_assign>(assign);
+    current_instruction = arithmetic;
+    run_bound<exec_arithmetic>(arithmetic);
+    current_instruction = copy;
+    run_bound<exec_copy>(copy);
+  }
+  current_instruction = copy;
+}
+
+}  // namespace quib

@@ -1,0 +1,352 @@
+// Planned steps against the plain dispatch. Each program is built and run
+// twice, in child processes that start from the same fresh state: once with
+// its lists planned (so `v op= x` runs as one step and alias-free operands
+// skip the alias test) and once without. The two runs must leave the same
+// heap, byte for byte (texts, marks, block sizes and the free lists, which
+// decide when the heap runs out), the same texts and numbers, and end with
+// the same status and messages.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exec/jumps.h"
+#include "exec/steps.h"
+#include "exec_fixture.h"
+
+using namespace quib;
+using namespace quib::exec_test;
+
+namespace {
+
+class Steps : public ExecTest {};
+
+struct Outcome {
+  int status = -1;
+  std::string heap;    // every byte of the heap after the last run
+  std::string values;  // texts and numbers of the watched VALUEs
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What one program does: `build` emits it and names the VALUEs to watch,
+// `before_run` sets the inputs of run n (0, 1, ...) of `runs`.
+struct Program {
+  std::function<std::vector<Value*>()> build;
+  std::function<void(int)> before_run = [](int) {};
+  int runs = 1;
+};
+
+Outcome run_in_child(const Program& program, bool planned) {
+  const std::string base =
+      ::testing::TempDir() + "quib_steps_" + std::to_string(::getpid()) + (planned ? "_p" : "_u");
+  const std::string out = base + ".out", err = base + ".err";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::freopen(err.c_str(), "w", stderr);
+    const std::vector<Value*> watched = program.build();
+    if (planned) {
+      const Instruction* lists[] = {main_head};
+      plan_steps(lists, 1);
+    }
+    for (int n = 0; n < program.runs; ++n) {
+      program.before_run(n);
+      run_main();
+    }
+    // The heap first: reading a due number text writes it.
+    std::ofstream o(out, std::ios::binary);
+    o << heap_size() << '\n';
+    o.write(reinterpret_cast<const char*>(heap_base), heap_size());
+    for (const Value* v : watched) {
+      uint32_t bits;
+      std::memcpy(&bits, &v->number, sizeof bits);
+      o << (v->text ? text_of(v) : "<none>") << ' ' << bits << '\n';
+    }
+    o.close();
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream dump(slurp(out));
+  size_t size = 0;
+  if (dump >> size && dump.get() == '\n') {
+    result.heap.resize(size);
+    dump.read(result.heap.data(), static_cast<std::streamsize>(size));
+    result.values.assign(std::istreambuf_iterator<char>(dump), {});
+  }
+  result.err = slurp(err);
+  ::unlink(out.c_str());
+  ::unlink(err.c_str());
+  return result;
+}
+
+// Runs both ways and compares; returns the planned run's outcome.
+Outcome expect_same_as_plain(const Program& program, const std::string& what) {
+  const Outcome plain = run_in_child(program, false);
+  const Outcome planned = run_in_child(program, true);
+  EXPECT_EQ(planned.status, plain.status) << what;
+  EXPECT_EQ(planned.err, plain.err) << what;
+  EXPECT_EQ(planned.values, plain.values) << what;
+  EXPECT_TRUE(planned.heap == plain.heap) << what << ": the heaps differ";
+  return planned;
+}
+
+// Gives `v` a text as a field gets it: the bytes, then their number.
+void give_text(Value* v, const char* text) {
+  store_text(v, text);
+  scan_number(v);
+}
+
+// The truth test in front of an item's action, which leaves the first
+// temporary holding C: the next temporary's block and marks are then not
+// those the previous op-assignment left. Ends at the action.
+void emit_truth_test(Value* c) {
+  Symbol* t = new_temporary();
+  emit(ASSIGN, op_symbol(t), op_value(c));
+  emit(EQ, op_value(symbol_value(t)), op_value(zero_value));
+  emit_goto("AWK", 0);
+  release_operand(symbol_value(t));
+}
+
+// `v op= x` as translated, with the first free temporary.
+void emit_update(uint16_t opcode, Value* v, Value* x) {
+  Symbol* t = new_temporary();
+  emit(ASSIGN, op_symbol(t), op_value(v));
+  emit(opcode, op_value(symbol_value(t)), op_value(x));
+  emit(COPY, op_value(v), op_value(symbol_value(t)));
+  release_operand(symbol_value(t));
+}
+
+// v's first state: "=N" a number set by arithmetic (its text due), any
+// other text given as a field gets it, null never assigned.
+void set_start(Value* v, const char* start) {
+  if (!start) return;
+  if (start[0] == '=') {
+    set_number(v, std::stof(start + 1));
+  } else {
+    give_text(v, start);
+  }
+}
+
+struct UpdateCase {
+  const char* name;
+  uint16_t opcode;
+  const char* start;
+  std::vector<const char*> x;  // x's text on each run; null: x keeps what it has
+};
+
+TEST_F(Steps, OpAssignmentLeavesWhatItsThreeInstructionsLeave) {
+  const UpdateCase cases[] = {
+      {"a sum that keeps its length", ADD, "=100", {"5", "7", "1", "0.5"}},
+      {"a sum whose length grows", ADD, "=95", {"3", "4", "900", "-0.25"}},
+      {"a sum longer than the temporary's last text", ADD, "=1234567", {"1", "2", "3"}},
+      {"a difference that crosses zero", SUB, "=3", {"2", "2", "2", "-9"}},
+      {"a product", MUL, "=12", {"3", "0.5", "2", "-1"}},
+      {"a quotient", DIV, "=1000", {"8", "5", "2.5", "3"}},
+      {"a remainder", MOD, "=1000", {"7", "300", "9.9"}},
+      {"bitwise operators", BITAND, "=255", {"15", "7"}},
+      {"bitwise or", BITOR, "=8", {"1", "2"}},
+      {"bitwise exclusive or", BITXOR, "=8", {"12", "12"}},
+      {"a number too long to measure cheaply", ADD, "=1e20", {"1", "1e20"}},
+      {"v a numeric text, its number not set by arithmetic", ADD, "12", {"1", "1"}},
+      {"v a word", ADD, "abc", {"1", "1"}},
+      {"v never assigned", ADD, nullptr, {"1", "2", "3"}},
+      {"x a word", ADD, "=10", {"abc", "1", "x1"}},
+      {"x never assigned, then assigned", ADD, "=10", {nullptr, "4"}},
+      {"x a long text that looks numeric", ADD, "=10", {"0000000000000000000000000000000003"}},
+      {"division by zero after a first quotient", DIV, "=10", {"2", "0"}},
+      {"remainder by a number that truncates to zero", MOD, "=10", {"3", "0.5"}},
+  };
+  for (const UpdateCase& c : cases) {
+    Value* v = nullptr;
+    Value* x = nullptr;
+    Program p;
+    p.build = [&] {
+      v = variable_value("v");
+      x = variable_value("x");
+      set_start(v, c.start);
+      // The constant as the start-up makes it: a number, its text due.
+      Value* item_true = set_number(new_value(), 1);
+      emit_truth_test(item_true);
+      emit_update(c.opcode, v, x);
+      make_label("AWK", 0);
+      return std::vector<Value*>{v, x};
+    };
+    p.before_run = [&](int n) {
+      if (c.x[n]) give_text(x, c.x[n]);
+    };
+    p.runs = static_cast<int>(c.x.size());
+    expect_same_as_plain(p, c.name);
+  }
+}
+
+TEST_F(Steps, OpAssignmentOfAVariableWithItselfOrAConstant) {
+  Program self;
+  self.build = [] {
+    Value* v = variable_value("v");
+    set_number(v, 1000);
+    emit_update(ADD, v, v);  // v += v
+    return std::vector<Value*>{v};
+  };
+  self.runs = 4;
+  expect_same_as_plain(self, "v += v");
+
+  Program counter;
+  counter.build = [] {
+    Value* c = variable_value("c");
+    emit_update(ADD, c, one_value);
+    return std::vector<Value*>{c, one_value};
+  };
+  counter.runs = 12;  // from no text through 9 to 12: one change of length
+  const Outcome counted = expect_same_as_plain(counter, "c += 1");
+  EXPECT_THAT(counted.values, ::testing::StartsWith("12.000000 "));
+}
+
+// Three instructions with the opcodes of `v op= x` but another shape: the
+// step must see that its stores would not be the handlers'.
+TEST_F(Steps, SequencesOfTheSameOpcodesButAnotherShape) {
+  Program p;
+  p.build = [] {
+    Value* v = variable_value("v");
+    Value* u = variable_value("u");
+    Value* w = variable_value("w");
+    set_number(v, 100);
+    set_number(u, 500);
+    set_number(w, 700);
+    Symbol* t = new_temporary();
+    emit(ASSIGN, op_symbol(t), op_value(v));
+    emit(ADD, op_value(u), op_value(one_value));  // not the temporary
+    emit(COPY, op_value(v), op_value(symbol_value(t)));
+    emit(ASSIGN, op_symbol(t), op_value(v));
+    emit(ADD, op_value(symbol_value(t)), op_value(one_value));
+    emit(COPY, op_value(w), op_value(symbol_value(t)));  // not back into v
+    emit(ASSIGN, op_symbol(t), op_value(w));
+    emit(ADD, op_value(symbol_value(t)), op_value(symbol_value(t)));  // t + t
+    emit(COPY, op_value(w), op_value(symbol_value(t)));
+    return std::vector<Value*>{v, u, w, symbol_value(t)};
+  };
+  p.runs = 3;
+  expect_same_as_plain(p, "other shapes");
+}
+
+// Sets field n of the current record as the record reader would.
+void set_field(int n, const char* text) {
+  give_text(array_element(field_array, number(static_cast<float>(n))), text);
+}
+
+TEST_F(Steps, OpAssignmentThroughAliases) {
+  // { s += $2 }: x is the field, reached through alias 0.
+  const char* second_fields[] = {"582", "460", "7", "abc", "", "99999", "-3"};
+  Program sum;
+  sum.build = [] {
+    Value* s = variable_value("s");
+    emit(ELEMENT, op_symbol(field_array), op_value(number(2)));
+    emit(POP, op_slot(0), op_none());
+    emit_update(ADD, s, alias_table[0]);
+    return std::vector<Value*>{s};
+  };
+  sum.before_run = [&](int n) { set_field(2, second_fields[n]); };
+  sum.runs = 7;
+  expect_same_as_plain(sum, "s += $2");
+
+  // { n[$1] += 1 }: v is the element, reached through alias 1.
+  const char* first_fields[] = {"alpha", "bravo", "alpha", "alpha", "bravo", "charlie"};
+  Program group;
+  group.build = [] {
+    Symbol* n = array("n");
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(0), op_none());
+    emit(ELEMENT, op_symbol(n), op_value(alias_table[0]));
+    emit(POP, op_slot(1), op_none());
+    emit_update(ADD, alias_table[1], constant("1"));
+    return std::vector<Value*>{array_element(n, constant("alpha")),
+                               array_element(n, constant("bravo"))};
+  };
+  group.before_run = [&](int k) { set_field(1, first_fields[k]); };
+  group.runs = 6;
+  expect_same_as_plain(group, "n[$1] += 1");
+}
+
+// A jump into the middle of `v op= x` runs the rest as plain instructions:
+// only a step reached at its first instruction runs as one.
+TEST_F(Steps, AJumpIntoTheMiddleOfAnOpAssignment) {
+  Program p;
+  Value* flag = nullptr;
+  p.build = [&] {
+    Value* v = variable_value("v");
+    flag = variable_value("flag");
+    set_number(v, 100);
+    Symbol* t = new_temporary();
+    emit(ASSIGN, op_symbol(t), op_value(v));  // t: the first sum, then v's
+    emit(EQ, op_value(flag), op_value(one_value));
+    emit_goto("MID", 0);
+    emit(ASSIGN, op_symbol(t), op_value(v));
+    make_label("MID", 0);
+    emit(ADD, op_value(symbol_value(t)), op_value(constant("3")));
+    emit(COPY, op_value(v), op_value(symbol_value(t)));
+    return std::vector<Value*>{v, symbol_value(t)};
+  };
+  p.before_run = [&](int n) { give_text(flag, n % 2 ? "1" : "0"); };
+  p.runs = 4;
+  expect_same_as_plain(p, "entry at MID");
+}
+
+// Jumps are counted as they run, planned or not: a loop that jumps back 19
+// times runs to its end under a limit of 19 and is stopped (quietly,
+// status 0) under one of 18, as the plain loop is.
+TEST_F(Steps, JumpsCountAgainstTheLimitAsWithoutAPlan) {
+  for (const unsigned long long limit : {19ull, 18ull}) {
+    Program p;
+    p.build = [limit] {
+      jump_limit = limit;
+      Value* i = variable_value("i");
+      Value* s = variable_value("s");
+      set_number(i, 0);
+      set_number(s, 0);
+      make_label("TOP", 0);
+      emit_update(ADD, s, one_value);
+      emit_update(ADD, i, one_value);
+      emit(LT, op_value(i), op_value(constant("20")));
+      emit_goto("TOP", 0);
+      return std::vector<Value*>{i, s};
+    };
+    const Outcome o = expect_same_as_plain(p, "limit " + std::to_string(limit));
+    EXPECT_EQ(o.status, 0);
+    // Stopped by the limit, the child wrote nothing.
+    EXPECT_EQ(o.values.empty(), limit == 18) << limit;
+  }
+}
+
+// Planning reads the lists and writes only its own table.
+TEST_F(Steps, PlanningLeavesTheListsAndTheHeapAsTheyWere) {
+  Value* s = variable_value("s");
+  emit(ELEMENT, op_symbol(field_array), op_value(number(2)));
+  emit(POP, op_slot(0), op_none());
+  emit_update(ADD, s, alias_table[0]);
+  emit(EQ, op_value(s), op_value(zero_value));
+  emit_goto("END", 0);
+  make_label("END", 0);
+  const std::string heap(reinterpret_cast<const char*>(heap_base), heap_size());
+  const Instruction* lists[] = {main_head, nullptr};
+  plan_steps(lists, 2);
+  EXPECT_TRUE(heap == std::string(reinterpret_cast<const char*>(heap_base), heap_size()));
+  EXPECT_EQ(planned_steps[ref_of(emission_tail)], kStepPlain);  // the closing HALT
+}
+
+}  // namespace
