@@ -71,9 +71,9 @@ int constant_field_of(const Instruction* in, Ref fields) {
 // numbers read, and which are shown by print, which reads the number only
 // when the text looks numeric, and then the number just read from it. The
 // rest are only ever read as texts: as MATCHOP operands, as the text added
-// by CONCAT, or by length, index and match. Anything it cannot follow
-// counts as a number read. Returns false when a use cannot be traced at
-// all.
+// by CONCAT, or by length, index, match, sub and gsub (which leave their
+// result in the return value). Anything it cannot follow counts as a
+// number read. Returns false when a use cannot be traced at all.
 class SlotTracer {
  public:
   explicit SlotTracer(Ref fields) : fields_(fields) {}
@@ -134,7 +134,8 @@ class SlotTracer {
         FieldSet* uses = &number_reads;
         if (body == builtin_print) {
           uses = &printed;
-        } else if (body == builtin_length || body == builtin_index || body == builtin_match) {
+        } else if (body == builtin_length || body == builtin_index || body == builtin_match ||
+                   body == builtin_sub || body == builtin_gsub) {
           uses = nullptr;  // they read their arguments' texts alone
         }
         if (uses) {
