@@ -12,30 +12,32 @@ namespace quib {
 
 class CounterText {
  public:
-  /// Gives `v` the number x and its "%f" text, exactly as set_number does.
-  void set(Value* v, float x) {
+  /// Gives `v` the number n and its "%f" text, exactly as set_number does.
+  void set(Value* v, int64_t n) {
     // The due text's length is the number of digits plus 7: it stays while
     // a whole number stays within the same power of ten.
     if (block_ && generation_ == heap_generation && v->text == block_ && number_text_due(v) &&
-        x >= low_ && x < high_ && x == static_cast<float>(static_cast<int32_t>(x))) {
-      v->number = x;
+        n >= low_ && n < high_) {
+      v->number = static_cast<float>(n);
       return;
     }
+    const float x = static_cast<float>(n);
     set_number(v, x);
     block_ = number_text_due(v) ? v->text : 0;
     generation_ = heap_generation;
     low_ = high_ = 0;
-    if (x >= 0 && x < 1e7f) {
+    // Up to 10^7 the float is n itself, so its text has n's digits.
+    if (n >= 0 && n < 10000000) {
       high_ = 10;
-      while (x >= high_) high_ *= 10;
+      while (n >= high_) high_ *= 10;
       low_ = high_ == 10 ? 0 : high_ / 10;
     }
   }
 
  private:
-  Ref block_ = 0;             // the block whose due text was set last
-  uint32_t generation_ = 0;   // in the heap of this generation
-  float low_ = 0, high_ = 0;  // the numbers whose texts have that length
+  Ref block_ = 0;               // the block whose due text was set last
+  uint32_t generation_ = 0;     // in the heap of this generation
+  int64_t low_ = 0, high_ = 0;  // the counts whose texts have that length
 };
 
 }  // namespace quib

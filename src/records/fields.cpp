@@ -371,7 +371,7 @@ void split_record() {
   }
   if (pending_high) field_texts_pending = true;
   static CounterText nf_text;
-  nf_text.set(symbol_value(nf()), static_cast<float>(count));
+  nf_text.set(symbol_value(nf()), count);
 }
 
 void clear_fields() {

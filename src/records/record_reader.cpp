@@ -220,8 +220,8 @@ int next_record() {
   split_record();
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
   static CounterText fnr_text, nr_text;
-  fnr_text.set(symbol_value(fnr_symbol), static_cast<float>(fnr_counter));
-  nr_text.set(symbol_value(nr_symbol), static_cast<float>(nr_counter));
+  fnr_text.set(symbol_value(fnr_symbol), fnr_counter);
+  nr_text.set(symbol_value(nr_symbol), nr_counter);
   return 0;
 }
 

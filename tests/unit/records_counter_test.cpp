@@ -13,13 +13,16 @@ TEST(CounterText, SteppedTextsEqualFormattedOnes) {
   Value* v = new_value();
   Value* expected = new_value();
   CounterText counter;
-  const float sequence[] = {0, 1, 2, 9, 10, 11, 99, 100, 101, 5, 6, 999999, 1000000, 1000001};
-  for (float x : sequence) {
-    counter.set(v, x);
-    ASSERT_STREQ(text_of(v), text_of(set_number(expected, x))) << x;
+  const int64_t sequence[] = {0,       1,       2,        9,        10,       11,       99,
+                              100,     101,     5,        6,        999999,   1000000,  1000001,
+                              9999999, 9999998, 10000000, 10000001, 16777217, 16777216, 3};
+  for (int64_t n : sequence) {
+    counter.set(v, n);
+    ASSERT_STREQ(text_of(v), text_of(set_number(expected, static_cast<float>(n)))) << n;
+    ASSERT_EQ(v->number, static_cast<float>(n));
   }
   for (int i = 0; i < 120000; ++i) {
-    counter.set(v, static_cast<float>(i));
+    counter.set(v, i);
     ASSERT_STREQ(text_of(v), text_of(set_number(expected, static_cast<float>(i)))) << i;
     ASSERT_EQ(v->number, static_cast<float>(i));
   }
