@@ -95,6 +95,19 @@ int run_list(Instruction* head) {
       case kStepFirstKey:   in = run_unbound_conditional<exec_first_key>(in); continue;
       case kStepNextKey:    in = run_unbound_conditional<exec_next_key>(in); continue;
       case kStepMember:     in = run_unbound_conditional<exec_member>(in); continue;
+      case kStepElementPop:
+        exec_element(in);
+        in = next_of(in);
+        exec_pop(in);
+        break;
+      case kStepElementPopPush:
+        // The pop and the push leave the stack as the element's push did,
+        // so only that push can fail.
+        exec_element(in);
+        in = next_of(in);
+        binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
+        in = next_of(in);
+        break;
       case kStepAssignArithmeticCopy:
         exec_update(in);
         in = next_of(next_of(in));

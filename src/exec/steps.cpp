@@ -4,6 +4,7 @@
 
 #include "exec/binding.h"
 #include "exec/opcodes.h"
+#include "runtime/limits.h"
 
 namespace quib {
 namespace {
@@ -85,6 +86,18 @@ bool is_update(const Instruction* in) {
          copy->opcode == COPY;
 }
 
+// ELEMENT then POP into a slot (and PUSH of that slot's alias): what the
+// translation lays down for every element an expression or a call uses.
+Step element_step(const Instruction* in) {
+  const Instruction* pop = settled(in) ? next_of(in) : nullptr;
+  if (!pop || !settled(pop) || pop->opcode != POP || pop->op1.raw >= kAliasCount)
+    return kStepElement;
+  const Instruction* push = next_of(pop);
+  const bool pushes_slot = settled(push) && push->opcode == PUSH &&
+                           alias_index_of(push->op1.raw) == static_cast<int>(pop->op1.raw);
+  return pushes_slot ? kStepElementPopPush : kStepElementPop;
+}
+
 Step plan_step(const Instruction* in) {
   if (is_update(in)) {
     const Instruction* arithmetic = next_of(in);
@@ -92,7 +105,8 @@ Step plan_step(const Instruction* in) {
         names_no_alias(in) && names_no_alias(arithmetic) && names_no_alias(next_of(arithmetic));
     return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
   }
-  return single_step(in);
+  const Step single = single_step(in);
+  return single == kStepElement ? element_step(in) : single;
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ enum Step : uint8_t {
   kStepFirstKey,
   kStepNextKey,
   kStepMember,
+  // ELEMENT then POP slot k: an element bound to a slot.
+  kStepElementPop,
+  // The same, then PUSH alias k: an element passed to a built-in.
+  kStepElementPopPush,
   // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.
   kStepAssignArithmeticCopy,
   // The same three where an operand may name an alias (an array element

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "exec/eval_stack.h"
 #include "exec/jumps.h"
 #include "exec/steps.h"
 #include "exec_fixture.h"
@@ -331,6 +332,65 @@ TEST_F(Steps, JumpsCountAgainstTheLimitAsWithoutAPlan) {
     // Stopped by the limit, the child wrote nothing.
     EXPECT_EQ(o.values.empty(), limit == 18) << limit;
   }
+}
+
+// ELEMENT, POP slot k and PUSH alias k pass an element to a built-in in one
+// step; ELEMENT and POP alone bind it. Fields and array elements, a slot
+// reused by the next element, and a jump straight to the PUSH, all as the
+// plain instructions leave them.
+TEST_F(Steps, ElementsBoundAndPassedAsThePlainInstructionsDo) {
+  const char* first_fields[] = {"alpha", "12.5", "", "bravo"};
+  Program p;
+  p.build = [] {
+    Value* n = variable_value("n");
+    Value* m = variable_value("m");
+    Value* flag = variable_value("flag");
+    Symbol* a = array("a");
+    emit(PUSH, op_raw(kArgumentMarker), op_none());
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(0), op_none());
+    emit(PUSH, op_value(alias_table[0]), op_none());
+    emit(CALL, op_symbol(lookup_symbol("length")), op_none());
+    emit(COPY, op_value(n), op_value(rv_value()));
+    emit(ELEMENT, op_symbol(a), op_value(alias_table[0]));  // a[$1], slot 0 reused
+    emit(POP, op_slot(0), op_none());
+    emit_update(ADD, alias_table[0], one_value);
+    emit(PUSH, op_raw(kArgumentMarker), op_none());
+    emit(EQ, op_value(flag), op_value(one_value));
+    emit_goto("MID", 0);
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(1), op_none());
+    make_label("MID", 0);
+    emit(PUSH, op_value(alias_table[1]), op_none());
+    emit(CALL, op_symbol(lookup_symbol("length")), op_none());
+    emit(COPY, op_value(m), op_value(rv_value()));
+    return std::vector<Value*>{n, m, array_element(a, constant("alpha")),
+                               array_element(a, constant("12.5"))};
+  };
+  p.before_run = [&](int k) {
+    set_field(1, first_fields[k]);
+    give_text(value_of("flag"), k == 2 ? "1" : "0");
+  };
+  p.runs = 4;
+  expect_same_as_plain(p, "elements passed to length");
+}
+
+// A full stack fails at the element's push, planned or not.
+TEST_F(Steps, AnElementPushedOntoAFullStackFailsAsWithoutAPlan) {
+  Program p;
+  p.build = [] {
+    for (int i = 0; i < kEvalStackSize - 1; ++i) emit(PUSH, op_value(one_value), op_none());
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(0), op_none());
+    emit(PUSH, op_value(alias_table[0]), op_none());
+    emit(ELEMENT, op_symbol(field_array), op_value(number(2)));
+    emit(POP, op_slot(1), op_none());
+    emit(PUSH, op_value(alias_table[1]), op_none());
+    return std::vector<Value*>{};
+  };
+  const Outcome o = expect_same_as_plain(p, "stack overflow");
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.err.find("stack overflow"), std::string::npos) << o.err;
 }
 
 // Planning reads the lists and writes only its own table.
