@@ -108,6 +108,9 @@ int run_list(Instruction* head) {
         binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
         in = next_of(in);
         break;
+      case kStepTruthTest:
+        in = exec_truth_test(in);
+        continue;
       case kStepAssignArithmeticCopy:
         exec_update(in);
         in = next_of(next_of(in));

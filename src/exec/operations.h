@@ -30,6 +30,10 @@ void exec_update(Instruction* assign);
 /// instruction runs.
 void exec_bound_update(Instruction* assign);
 
+/// ASSIGN t, C at `assign`, then EQ V(t), Z and a GOTO: the three
+/// instructions' effects; returns the instruction they lead to.
+Instruction* exec_truth_test(Instruction* assign);
+
 // The comparisons set the condition flag when the relation holds.
 void exec_equal(Instruction* in);
 void exec_not_equal(Instruction* in);

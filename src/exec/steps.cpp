@@ -98,7 +98,18 @@ Step element_step(const Instruction* in) {
   return pushes_slot ? kStepElementPopPush : kStepElementPop;
 }
 
+// ASSIGN t, C; EQ V(t), Z; GOTO: a truth value tested, nothing bound.
+bool is_truth_test(const Instruction* in) {
+  const Instruction* eq = settled(in) ? next_of(in) : nullptr;
+  const Instruction* jump = settled(eq) ? next_of(eq) : nullptr;
+  if (in->opcode != ASSIGN || !eq || eq->opcode != EQ || !settled(jump) || jump->opcode != GOTO)
+    return false;
+  const Symbol* t = deref<Symbol>(in->op1.ref);
+  return t && eq->op1.ref == t->target && names_no_alias(in) && names_no_alias(eq);
+}
+
 Step plan_step(const Instruction* in) {
+  if (is_truth_test(in)) return kStepTruthTest;
   if (is_update(in)) {
     const Instruction* arithmetic = next_of(in);
     const bool unbound =

@@ -39,6 +39,8 @@ enum Step : uint8_t {
   kStepElementPop,
   // The same, then PUSH alias k: an element passed to a built-in.
   kStepElementPopPush,
+  // ASSIGN t, C then EQ V(t), Z and GOTO: a truth value tested.
+  kStepTruthTest,
   // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.
   kStepAssignArithmeticCopy,
   // The same three where an operand may name an alias (an array element

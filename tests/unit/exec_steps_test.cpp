@@ -375,6 +375,48 @@ TEST_F(Steps, ElementsBoundAndPassedAsThePlainInstructionsDo) {
   expect_same_as_plain(p, "elements passed to length");
 }
 
+// ASSIGN t, C; EQ V(t), Z; GOTO: the truth test in one step, for constants
+// and variables of every kind, the GOTO taken or skipped, and a test whose
+// GOTO closes the list.
+TEST_F(Steps, TruthTestsLeaveWhatTheirThreeInstructionsLeave) {
+  struct TruthCase {
+    const char* name;
+    const char* c;  // "=N" a number set by arithmetic, other texts as fields get them
+    const char* z;
+  };
+  const TruthCase cases[] = {
+      {"one against zero", "=1", "=0"},          {"zero against zero", "=0", "=0"},
+      {"a longer number", "=123456", "=123456"}, {"a numeric text", "1", "=1"},
+      {"a word against zero", "abc", "=0"},      {"a word against a word", "abc", "abc"},
+      {"never assigned", nullptr, "=0"},         {"negative zero against zero", "=-0", "=0"},
+  };
+  for (const TruthCase& tc : cases) {
+    Program p;
+    p.build = [&tc] {
+      Value* c = variable_value("c");
+      Value* z = variable_value("z");
+      Value* hits = variable_value("hits");
+      set_start(c, tc.c);
+      set_start(z, tc.z);
+      set_number(hits, 0);
+      Symbol* t = new_temporary();
+      emit(ASSIGN, op_symbol(t), op_value(c));
+      emit(EQ, op_value(symbol_value(t)), op_value(z));
+      emit_goto("SKIP", 0);
+      emit_update(ADD, hits, one_value);
+      make_label("SKIP", 0);
+      // A second test, its GOTO the list's last instruction before HALT.
+      emit(ASSIGN, op_symbol(t), op_value(z));
+      emit(EQ, op_value(symbol_value(t)), op_value(c));
+      emit_goto("SKIP", 1);
+      make_label("SKIP", 1);
+      return std::vector<Value*>{hits, symbol_value(t), c, z};
+    };
+    p.runs = 3;
+    expect_same_as_plain(p, tc.name);
+  }
+}
+
 // A full stack fails at the element's push, planned or not.
 TEST_F(Steps, AnElementPushedOntoAFullStackFailsAsWithoutAPlan) {
   Program p;

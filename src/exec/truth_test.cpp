@@ -1,0 +1,71 @@
+// The truth test in front of every item's action, and at the end of every
+// truth value:
+//   ASSIGN t, C    EQ V(t), Z    GOTO L
+// where C and Z are, nearly always, numbers whose texts are due (the
+// constants 1 and 0). Then ASSIGN's only effect is the number and the due
+// marks copied into t's block, and EQ compares two numbers: the step makes
+// just those stores and that comparison. Anything else runs the handlers.
+#include "exec/executor.h"
+#include "exec/jumps.h"
+#include "exec/operations.h"
+#include "runtime/value.h"
+
+namespace quib {
+namespace {
+
+Instruction* next_of(const Instruction* in) {
+  return reinterpret_cast<Instruction*>(heap_base + in->next);
+}
+
+// A number set by arithmetic or conversion: its text due, its kind known
+// to be numeric (set_number gives every due text both marks).
+bool holds_due_number(const Value* v) {
+  constexpr uint16_t kDueNumber = kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
+  return v->text && (heap_text_marks(v->text) & kDueNumber) == kDueNumber;
+}
+
+// ASSIGN t, C where copy_due_number keeps t's block: false, with nothing
+// changed, in any other case.
+bool assign_in_place(const Instruction* assign) {
+  const Symbol* s = deref<Symbol>(assign->op1.ref);
+  const Value* c = deref<Value>(assign->op2.ref);
+  if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
+  Value* t = deref<Value>(s->target);
+  const uint16_t due = heap_text_marks(c->text);
+  if (!t->text || !fits_in_place(t->text, 8 + (due >> kDueLengthShift))) return false;
+  t->number = c->number;
+  uint16_t& marks = heap_text_marks(t->text);
+  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
+  text_at(t->text)[0] = '\0';
+  return true;
+}
+
+// EQ of two due numbers compares their numbers, as values_equal does for
+// two numeric texts.
+void compare(Instruction* eq) {
+  const Value* a = deref<Value>(eq->op1.ref);
+  const Value* b = deref<Value>(eq->op2.ref);
+  condition_flag = 0;
+  if (a && b && holds_due_number(a) && holds_due_number(b)) {
+    condition_flag = a->number == b->number;
+  } else {
+    current_instruction = eq;
+    exec_equal(eq);
+  }
+}
+
+}  // namespace
+
+Instruction* exec_truth_test(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+  Instruction* eq = next_of(assign);
+  compare(eq);
+  Instruction* jump = next_of(eq);
+  // As after any conditional instruction: the GOTO runs only when the
+  // relation held, and a list ending right after a false test ends there.
+  if (condition_flag == 0) return jump->next ? next_of(jump) : jump;
+  current_instruction = jump;
+  return jump_target(jump);
+}
+
+}  // namespace quib
