@@ -8,26 +8,28 @@
 namespace quib {
 namespace {
 
-// Indexed by the GOTO's own Ref; 0 while the jump has not run yet (no
-// instruction lives at offset 0).
-std::vector<Ref> kept_targets;
+// The GOTOs whose targets are kept, so that forgetting touches no more of
+// the table than the run did.
+std::vector<Ref> kept_jumps;
 
 }  // namespace
 
-Instruction* jump_target(const Instruction* jump) {
+Instruction* find_jump_target(const Instruction* jump) {
   static unsigned long long jumps_taken = 0;
   if (jump_limit && ++jumps_taken > jump_limit) [[unlikely]]
     end_without_shutdown(kExitOk);
-  if (kept_targets.empty()) kept_targets.assign(1u << 16, 0);
   Ref& kept = kept_targets[ref_of(jump)];
-  if (kept) [[likely]]
-    return deref<Instruction>(kept);
+  if (kept) return deref<Instruction>(kept);
   const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
   Instruction* target = find_label(name, jump->op2.label_number);
   kept = ref_of(target);
+  if (kept) kept_jumps.push_back(ref_of(jump));
   return target;
 }
 
-void forget_jump_targets() { kept_targets.clear(); }
+void forget_jump_targets() {
+  for (Ref jump : kept_jumps) kept_targets[jump] = 0;
+  kept_jumps.clear();
+}
 
 }  // namespace quib

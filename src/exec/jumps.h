@@ -7,14 +7,24 @@
 
 namespace quib {
 
-/// The instruction the GOTO `jump` continues at ("AWKRUN01E" when its
-/// label was never defined).
-Instruction* jump_target(const Instruction* jump);
-/// Drops every kept target (start-up).
-void forget_jump_targets();
-
 /// When not 0, the run ends quietly (status 0) after this many jumps. Only
 /// the fuzz driver sets it: its inputs are programs that may loop for ever.
 inline unsigned long long jump_limit = 0;
+
+/// The GOTO at Ref r continues at kept_targets[r] once it has run; 0 until
+/// then (no instruction lives at offset 0). Filled in whole at start-up.
+inline Ref kept_targets[1u << 16];
+
+/// The instruction the GOTO `jump` continues at ("AWKRUN01E" when its
+/// label was never defined): found the first time, then kept.
+Instruction* find_jump_target(const Instruction* jump);
+inline Instruction* jump_target(const Instruction* jump) {
+  if (jump_limit) [[unlikely]]
+    return find_jump_target(jump);
+  const Ref kept = kept_targets[ref_of(jump)];
+  return kept ? reinterpret_cast<Instruction*>(heap_base + kept) : find_jump_target(jump);
+}
+/// Drops every kept target (start-up).
+void forget_jump_targets();
 
 }  // namespace quib
