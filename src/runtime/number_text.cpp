@@ -38,8 +38,13 @@ constexpr char kDigitPairs[] =
 
 // The digits are counted first, so they go straight to their places.
 size_t write_small_integer(uint32_t n, char* out) {
-  size_t count = 1;
-  for (uint32_t limit = 10; count < 10 && n >= limit; limit *= 10) ++count;
+  // A few compares find the count of any value (fields are mostly short).
+  size_t count;
+  if (n < 100000) {
+    count = n < 100 ? (n < 10 ? 1 : 2) : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+  } else {
+    count = n < 10000000 ? (n < 1000000 ? 6 : 7) : n < 100000000 ? 8 : n < 1000000000 ? 9 : 10;
+  }
   char* p = out + count;
   while (n >= 100) {
     uint32_t pair = (n % 100) * 2;
