@@ -1,4 +1,4 @@
-// The dispatch loop. Each case decodes nothing itself: it binds the
+// The dispatch loop. Each step decodes nothing itself: it binds the
 // operands, runs the handler and restores the operands; conditional cases
 // then skip the following instruction when the flag stayed 0. What was
 // planned for an instruction (exec/steps.h) spares the alias test, and
@@ -73,90 +73,100 @@ inline uint8_t planned_step(const Instruction* in) {
 }  // namespace
 
 int run_list(Instruction* head) {
+  // Each step ends by jumping straight to the next one's code, so every
+  // step has a dispatch jump of its own, which the processor predicts from
+  // what followed that step before. In the order of enum Step.
+  static const void* const kSteps[] = {&&plain,      &&go_to,   &&nop,         &&assign,
+                                       &&copy,       &&push,    &&pop,         &&call,
+                                       &&element,    &&concat,  &&arithmetic,  &&equal,
+                                       &&not_equal,  &&ordered, &&match,       &&first_key,
+                                       &&next_key,   &&member,  &&element_pop, &&element_pop_push,
+                                       &&truth_test, &&update,  &&bound_update};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepBoundAssignArithmeticCopy + 1);
   Instruction* in = head;
-  for (;;) {
-    current_instruction = in;
-    // clang-format off
-    switch (planned_step(in)) {
-      case kStepGoto:       in = jump_target(in); continue;
-      case kStepNop:        break;
-      case kStepAssign:     exec_assign(in); break;
-      case kStepCopy:       exec_copy(in); break;
-      case kStepPush:       exec_push(in); break;
-      case kStepPop:        exec_pop(in); break;
-      case kStepCall:       exec_call(in); break;
-      case kStepElement:    exec_element(in); break;
-      case kStepConcat:     exec_concat(in); break;
-      case kStepArithmetic: exec_arithmetic(in); break;
-      case kStepEqual:      in = run_unbound_conditional<exec_equal>(in); continue;
-      case kStepNotEqual:   in = run_unbound_conditional<exec_not_equal>(in); continue;
-      case kStepOrdered:    in = run_unbound_conditional<exec_ordered>(in); continue;
-      case kStepMatch:      in = run_unbound_conditional<exec_match>(in); continue;
-      case kStepFirstKey:   in = run_unbound_conditional<exec_first_key>(in); continue;
-      case kStepNextKey:    in = run_unbound_conditional<exec_next_key>(in); continue;
-      case kStepMember:     in = run_unbound_conditional<exec_member>(in); continue;
-      case kStepElementPop:
-        exec_element(in);
-        in = next_of(in);
-        exec_pop(in);
-        break;
-      case kStepElementPopPush:
-        // The pop and the push leave the stack as the element's push did,
-        // so only that push can fail.
-        exec_element(in);
-        in = next_of(in);
-        binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
-        in = next_of(in);
-        break;
-      case kStepTruthTest:
-        in = exec_truth_test(in);
-        continue;
-      case kStepAssignArithmeticCopy:
-        exec_update(in);
-        in = next_of(next_of(in));
-        break;
-      case kStepBoundAssignArithmeticCopy:
-        exec_bound_update(in);
-        in = next_of(next_of(in));
-        break;
-      default:
-        switch (in->opcode) {
-          case HALT:
-          case NEXT:     return 0;
-          case EXIT:     return 1;
-          case GOTO:     in = jump_target(in); continue;
-          case NOP:      break;
-          case ASSIGN:   run_bound<exec_assign>(in); break;
-          case COPY:     run_bound<exec_copy>(in); break;
-          case PUSH:     run_bound<exec_push>(in); break;
-          case POP:      run_bound<exec_pop>(in); break;
-          case CALL:     run_bound<exec_call>(in); break;
-          case ELEMENT:  run_bound<exec_element>(in); break;
-          case CONCAT:   run_bound<exec_concat>(in); break;
-          case ADD:
-          case SUB:
-          case DIV:
-          case MUL:
-          case MOD:
-          case BITAND:
-          case BITOR:
-          case BITXOR:   run_bound<exec_arithmetic>(in); break;
-          case EQ:       in = run_conditional<exec_equal>(in); continue;
-          case NE:       in = run_conditional<exec_not_equal>(in); continue;
-          case GE:
-          case LE:
-          case LT:
-          case GT:       in = run_conditional<exec_ordered>(in); continue;
-          case MATCHOP:  in = run_conditional<exec_match>(in); continue;
-          case FIRSTKEY: in = run_conditional<exec_first_key>(in); continue;
-          case NEXTKEY:  in = run_conditional<exec_next_key>(in); continue;
-          case MEMBER:   in = run_conditional<exec_member>(in); continue;
-          default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
-        }
-    }
-    // clang-format on
-    in = next_of(in);
+#define DISPATCH()                  \
+  do {                              \
+    current_instruction = in;       \
+    goto* kSteps[planned_step(in)]; \
+  } while (0)
+#define NEXT()        \
+  do {                \
+    in = next_of(in); \
+    DISPATCH();       \
+  } while (0)
+  DISPATCH();
+  // clang-format off
+go_to:       in = jump_target(in); DISPATCH();
+nop:         NEXT();
+assign:      exec_assign(in); NEXT();
+copy:        exec_copy(in); NEXT();
+push:        exec_push(in); NEXT();
+pop:         exec_pop(in); NEXT();
+call:        exec_call(in); NEXT();
+element:     exec_element(in); NEXT();
+concat:      exec_concat(in); NEXT();
+arithmetic:  exec_arithmetic(in); NEXT();
+equal:       in = run_unbound_conditional<exec_equal>(in); DISPATCH();
+not_equal:   in = run_unbound_conditional<exec_not_equal>(in); DISPATCH();
+ordered:     in = run_unbound_conditional<exec_ordered>(in); DISPATCH();
+match:       in = run_unbound_conditional<exec_match>(in); DISPATCH();
+first_key:   in = run_unbound_conditional<exec_first_key>(in); DISPATCH();
+next_key:    in = run_unbound_conditional<exec_next_key>(in); DISPATCH();
+member:      in = run_unbound_conditional<exec_member>(in); DISPATCH();
+element_pop:
+  exec_element(in);
+  in = next_of(in);
+  exec_pop(in);
+  NEXT();
+element_pop_push:
+  // The pop and the push leave the stack as the element's push did, so
+  // only that push can fail.
+  exec_element(in);
+  in = next_of(in);
+  binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
+  in = next_of(in);
+  NEXT();
+truth_test:  in = exec_truth_test(in); DISPATCH();
+update:      exec_update(in); in = next_of(next_of(in)); NEXT();
+bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
+plain:
+  switch (in->opcode) {
+    case HALT:
+    case NEXT:     return 0;
+    case EXIT:     return 1;
+    case GOTO:     in = jump_target(in); DISPATCH();
+    case NOP:      break;
+    case ASSIGN:   run_bound<exec_assign>(in); break;
+    case COPY:     run_bound<exec_copy>(in); break;
+    case PUSH:     run_bound<exec_push>(in); break;
+    case POP:      run_bound<exec_pop>(in); break;
+    case CALL:     run_bound<exec_call>(in); break;
+    case ELEMENT:  run_bound<exec_element>(in); break;
+    case CONCAT:   run_bound<exec_concat>(in); break;
+    case ADD:
+    case SUB:
+    case DIV:
+    case MUL:
+    case MOD:
+    case BITAND:
+    case BITOR:
+    case BITXOR:   run_bound<exec_arithmetic>(in); break;
+    case EQ:       in = run_conditional<exec_equal>(in); DISPATCH();
+    case NE:       in = run_conditional<exec_not_equal>(in); DISPATCH();
+    case GE:
+    case LE:
+    case LT:
+    case GT:       in = run_conditional<exec_ordered>(in); DISPATCH();
+    case MATCHOP:  in = run_conditional<exec_match>(in); DISPATCH();
+    case FIRSTKEY: in = run_conditional<exec_first_key>(in); DISPATCH();
+    case NEXTKEY:  in = run_conditional<exec_next_key>(in); DISPATCH();
+    case MEMBER:   in = run_conditional<exec_member>(in); DISPATCH();
+    default:       reject_opcode(in->opcode);  // RESERVED, 14 and every unknown number
   }
+  NEXT();
+  // clang-format on
+#undef NEXT
+#undef DISPATCH
 }
 
 }  // namespace quib
