@@ -429,19 +429,23 @@ void clear_fields() {
 }
 
 namespace {
-// By instruction Ref: the field named plus one, or 0.
-std::vector<uint8_t> constant_fields;
+// By instruction Ref: the field named plus one, or 0; and the entries set,
+// so that forgetting touches no more of the table than naming did.
+uint8_t constant_fields[size_t{1} << 16];
+std::vector<Ref> named_elements;
 }  // namespace
 
 void name_constant_field(Ref element_instruction, int n) {
-  if (constant_fields.empty()) constant_fields.assign(size_t{1} << 16, 0);
   constant_fields[element_instruction] = static_cast<uint8_t>(n + 1);
+  named_elements.push_back(element_instruction);
 }
 
-void forget_constant_fields() { constant_fields.clear(); }
+void forget_constant_fields() {
+  for (Ref element : named_elements) constant_fields[element] = 0;
+  named_elements.clear();
+}
 
 Value* constant_field_cell(const Instruction* in) {
-  if (constant_fields.empty()) return nullptr;
   const int n = constant_fields[ref_of(in)] - 1;
   if (n < 0) return nullptr;
   reach_field_in_range(n);
