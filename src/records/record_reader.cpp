@@ -60,9 +60,7 @@ RecordSeparators separators;
 
 // RS can change only between records, so it is looked at once per record;
 // the tables are rebuilt only when its text has changed.
-const RecordSeparators& current_separators() {
-  const char* rs = text_of(symbol_value(rs_symbol));
-  if (separators.valid && same_text(separators.rs, rs)) return separators;
+[[gnu::noinline]] void rebuild_separators(const char* rs) {
   separators.valid = true;
   separators.rs = rs;
   separators.paragraph = rs[0] == '\0';
@@ -75,6 +73,12 @@ const RecordSeparators& current_separators() {
   }
   separators.stops.add('\r');
   if (separators.paragraph) separators.stops.add('\n');
+}
+
+const RecordSeparators& current_separators() {
+  const char* rs = text_of(symbol_value(rs_symbol));
+  if (!separators.valid || !same_text(separators.rs, rs)) [[unlikely]]
+    rebuild_separators(rs);
   return separators;
 }
 
@@ -139,6 +143,10 @@ void reset_input_counters() {
   pending_end = false;
 }
 
+namespace {
+int read_record_slowly(const RecordSeparators& sep);
+}  // namespace
+
 int read_record() {
   if (pending_end) return -1;
   const RecordSeparators& sep = current_separators();
@@ -167,6 +175,13 @@ int read_record() {
       }
     }
   }
+  return read_record_slowly(sep);
+}
+
+namespace {
+// A record that crosses the end of the block, ends at its last byte, or
+// ends a paragraph: gathered in the record buffer.
+[[gnu::noinline]] int read_record_slowly(const RecordSeparators& sep) {
   record_start = record;
   size_t n = 0;
   size_t line_start = 0;
@@ -208,6 +223,8 @@ int read_record() {
   }
   return 1;
 }
+
+}  // namespace
 
 int next_record() {
   // getline reads a record while the fields of the last one may still wait
