@@ -375,17 +375,18 @@ void split_record() {
 }
 
 void clear_fields() {
-  // NF is the program's to change: truncated, compared as a double so that
-  // any number (negative, huge, not a number) is safe. Elements a program
-  // appended after the 100 fields are ordinary array elements and stay.
-  const double last_position = std::trunc(static_cast<double>(symbol_value(nf())->number));
+  // NF is the program's to change: truncated toward zero, and compared
+  // before it is converted, so that any number (negative, huge, not a
+  // number) is safe. Elements a program appended after the 100 fields are
+  // ordinary array elements and stay.
+  const float last_position = symbol_value(nf())->number;
   // The texts of positions 0..released_to go; fields from kept_from up keep
   // theirs for the next record. Only a NaN leaves a field in neither group.
   int released_to = -1;
   if (last_position >= kFieldCount - 1) {
     released_to = kFieldCount - 1;
-  } else if (last_position >= 0) {
-    released_to = static_cast<int>(last_position);
+  } else if (last_position > -1.0f) {
+    released_to = static_cast<int>(last_position);  // -0.5 counts as 0
   }
   const int kept_from = std::isnan(last_position) ? kFieldCount : released_to + 1;
   // Fields above NF keep their texts: store them before the record buffer
