@@ -57,8 +57,9 @@ void exec_ordered(Instruction* in) {
   }
 }
 
-void exec_match(Instruction* in) {
-  const Value* subject = value_operand(in->op1);
+void exec_match(Instruction* in) { exec_match_subject(value_operand(in->op1), in); }
+
+void exec_match_subject(const Value* subject, Instruction* in) {
   const Value* pattern = value_operand(in->op2);
   condition_flag = search_regex(text_of(subject), text_of(pattern)) != 0;
 }

@@ -76,12 +76,30 @@ int run_list(Instruction* head) {
   // Each step ends by jumping straight to the next one's code, so every
   // step has a dispatch jump of its own, which the processor predicts from
   // what followed that step before. In the order of enum Step.
-  static const void* const kSteps[] = {&&plain,      &&go_to,   &&nop,         &&assign,
-                                       &&copy,       &&push,    &&pop,         &&call,
-                                       &&element,    &&concat,  &&arithmetic,  &&equal,
-                                       &&not_equal,  &&ordered, &&match,       &&first_key,
-                                       &&next_key,   &&member,  &&element_pop, &&element_pop_push,
-                                       &&truth_test, &&update,  &&bound_update};
+  static const void* const kSteps[] = {&&plain,
+                                       &&go_to,
+                                       &&nop,
+                                       &&assign,
+                                       &&copy,
+                                       &&push,
+                                       &&pop,
+                                       &&call,
+                                       &&element,
+                                       &&concat,
+                                       &&arithmetic,
+                                       &&equal,
+                                       &&not_equal,
+                                       &&ordered,
+                                       &&match,
+                                       &&first_key,
+                                       &&next_key,
+                                       &&member,
+                                       &&element_pop,
+                                       &&element_pop_push,
+                                       &&element_pop_match,
+                                       &&truth_test,
+                                       &&update,
+                                       &&bound_update};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kStepBoundAssignArithmeticCopy + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -126,6 +144,16 @@ element_pop_push:
   binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
   in = next_of(in);
   NEXT();
+element_pop_match:
+  exec_element(in);
+  in = next_of(in);
+  exec_pop(in);
+  in = next_of(in);
+  current_instruction = in;
+  condition_flag = 0;
+  exec_match_subject(deref<Value>(binding_slots[alias_index_of(in->op1.raw)]), in);
+  in = condition_flag == 0 && next_of(in)->next ? next_of(next_of(in)) : next_of(in);
+  DISPATCH();
 truth_test:  in = exec_truth_test(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();

@@ -39,6 +39,8 @@ void exec_equal(Instruction* in);
 void exec_not_equal(Instruction* in);
 void exec_ordered(Instruction* in);  // GE LE LT GT: numbers only
 void exec_match(Instruction* in);    // MATCHOP
+/// MATCHOP `in` with `subject` standing for its first operand.
+void exec_match_subject(const Value* subject, Instruction* in);
 
 void exec_element(Instruction* in);    // push the element of array op1 at op2
 void exec_first_key(Instruction* in);  // flag 1: the array has no element

@@ -92,10 +92,12 @@ Step element_step(const Instruction* in) {
   const Instruction* pop = settled(in) ? next_of(in) : nullptr;
   if (!pop || !settled(pop) || pop->opcode != POP || pop->op1.raw >= kAliasCount)
     return kStepElement;
-  const Instruction* push = next_of(pop);
-  const bool pushes_slot = settled(push) && push->opcode == PUSH &&
-                           alias_index_of(push->op1.raw) == static_cast<int>(pop->op1.raw);
-  return pushes_slot ? kStepElementPopPush : kStepElementPop;
+  const Instruction* next = next_of(pop);
+  const int slot = static_cast<int>(pop->op1.raw);
+  if (!settled(next) || alias_index_of(next->op1.raw) != slot) return kStepElementPop;
+  if (next->opcode == PUSH) return kStepElementPopPush;
+  const bool matched = next->opcode == MATCHOP && alias_index_of(next->op2.raw) < 0;
+  return matched ? kStepElementPopMatch : kStepElementPop;
 }
 
 // ASSIGN t, C; EQ V(t), Z; GOTO: a truth value tested, nothing bound.

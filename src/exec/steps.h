@@ -39,6 +39,9 @@ enum Step : uint8_t {
   kStepElementPop,
   // The same, then PUSH alias k: an element passed to a built-in.
   kStepElementPopPush,
+  // The same, then MATCHOP alias k, R (R naming no alias): an element
+  // matched against a pattern.
+  kStepElementPopMatch,
   // ASSIGN t, C then EQ V(t), Z and GOTO: a truth value tested.
   kStepTruthTest,
   // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.

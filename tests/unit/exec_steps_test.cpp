@@ -20,6 +20,7 @@
 #include "exec/jumps.h"
 #include "exec/steps.h"
 #include "exec_fixture.h"
+#include "regex/regex.h"
 
 using namespace quib;
 using namespace quib::exec_test;
@@ -415,6 +416,45 @@ TEST_F(Steps, TruthTestsLeaveWhatTheirThreeInstructionsLeave) {
     p.runs = 3;
     expect_same_as_plain(p, tc.name);
   }
+}
+
+// ELEMENT, POP slot k and MATCHOP alias k, R: a field matched in one step,
+// the GOTO after it taken or skipped, and entered at the MATCHOP by a jump.
+TEST_F(Steps, ElementsMatchedAsThePlainInstructionsDo) {
+  const char* records[] = {"par", "x", "", "arar", "a"};
+  Program p;
+  p.build = [] {
+    Value* hits = variable_value("hits");
+    Value* flag = variable_value("flag");
+    set_number(hits, 0);
+    Value* pattern = constant(compile_regex("ar"));
+    emit(ELEMENT, op_symbol(field_array), op_value(zero_value));
+    emit(POP, op_slot(0), op_none());
+    emit(MATCHOP, op_value(alias_table[0]), op_value(pattern));
+    emit_goto("HIT", 0);
+    emit(EQ, op_value(flag), op_value(one_value));
+    emit_goto("MID", 0);
+    emit_goto("END", 0);
+    make_label("HIT", 0);
+    emit_update(ADD, hits, one_value);
+    emit_goto("END", 0);
+    emit(ELEMENT, op_symbol(field_array), op_value(zero_value));
+    emit(POP, op_slot(0), op_none());
+    make_label("MID", 0);
+    emit(MATCHOP, op_value(alias_table[0]), op_value(pattern));
+    emit_goto("HIT", 1);
+    emit_goto("END", 0);
+    make_label("HIT", 1);
+    emit_update(ADD, hits, constant("10"));
+    make_label("END", 0);
+    return std::vector<Value*>{hits};
+  };
+  p.before_run = [&](int k) {
+    set_field(0, records[k]);
+    give_text(value_of("flag"), k % 2 ? "1" : "0");
+  };
+  p.runs = 5;
+  expect_same_as_plain(p, "fields matched");
 }
 
 // A full stack fails at the element's push, planned or not.
