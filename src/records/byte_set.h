@@ -38,47 +38,82 @@ class ByteSet {
   /// The first byte in [p, end) that is in the set, or end.
   const unsigned char* find_first(const unsigned char* p, const unsigned char* end) const {
 #if defined(__SSE2__)
-    if (wide()) {
-      for (; end - p >= 16; p += 16) {
-        if (uint32_t m = mask16(p)) return p + __builtin_ctz(m);
-      }
+    switch (count_) {
+      case 1:
+        return find_first_wide<1>(p, end);
+      case 2:
+        return find_first_wide<2>(p, end);
+      case 3:
+      case 4:
+        return find_first_wide<4>(p, end);
+      default:
+        break;
     }
 #endif
-    while (p < end && !table_[*p]) ++p;
-    return p;
+    return find_first_narrow(p, end);
   }
 
   /// Bit i is set when p[i] is in the set, for the 64 bytes from p (all
   /// of which must be readable).
-  uint64_t mask64(const unsigned char* p) const {
-#if defined(__SSE2__)
-    if (wide()) return mask32(p) | uint64_t{mask16(p + 32)} << 32 | uint64_t{mask16(p + 48)} << 48;
-#endif
-    return table_mask(p, 64);
-  }
+  uint64_t mask64(const unsigned char* p) const { return mask(p, 64); }
   /// As mask64, for the 32 bytes from p; the higher bits are 0.
-  uint64_t mask32(const unsigned char* p) const {
-#if defined(__SSE2__)
-    if (wide()) return uint64_t{mask16(p)} | uint64_t{mask16(p + 16)} << 16;
-#endif
-    return table_mask(p, 32);
-  }
+  uint64_t mask32(const unsigned char* p) const { return mask(p, 32); }
 
  private:
   static constexpr int kWideMembers = 4;
-  bool wide() const { return count_ >= 1 && count_ <= kWideMembers; }
+
+  const unsigned char* find_first_narrow(const unsigned char* p, const unsigned char* end) const {
+    while (p < end && !table_[*p]) ++p;
+    return p;
+  }
+
+  // The mask of the `n` (32 or 64) bytes from p. The number of members is
+  // looked at once, not at every 16 bytes.
+  uint64_t mask(const unsigned char* p, int n) const {
+#if defined(__SSE2__)
+    switch (count_) {
+      case 1:
+        return wide_mask<1>(p, n);
+      case 2:
+        return wide_mask<2>(p, n);
+      case 3:
+      case 4:
+        return wide_mask<4>(p, n);
+      default:
+        break;
+    }
+#endif
+    return table_mask(p, n);
+  }
 
 #if defined(__SSE2__)
+  // A set of fewer than four members repeats its first in the unused
+  // vectors, so comparing against all `members` of them is exact.
+  template <int members>
   uint32_t mask16(const unsigned char* p) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hits = _mm_cmpeq_epi8(v, splats_[0]);
-    // Most sets (FS " ", RS "\n" with its stops) have one or two members.
-    if (count_ >= 2) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[1]));
-    if (count_ >= 3) {
+    if constexpr (members >= 2) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[1]));
+    if constexpr (members >= 4) {
       hits = _mm_or_si128(
           hits, _mm_or_si128(_mm_cmpeq_epi8(v, splats_[2]), _mm_cmpeq_epi8(v, splats_[3])));
     }
     return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  }
+  template <int members>
+  uint64_t wide_mask(const unsigned char* p, int n) const {
+    uint64_t m = uint64_t{mask16<members>(p)} | uint64_t{mask16<members>(p + 16)} << 16;
+    if (n == 64) {
+      m |= uint64_t{mask16<members>(p + 32)} << 32 | uint64_t{mask16<members>(p + 48)} << 48;
+    }
+    return m;
+  }
+  template <int members>
+  const unsigned char* find_first_wide(const unsigned char* p, const unsigned char* end) const {
+    for (; end - p >= 16; p += 16) {
+      if (uint32_t m = mask16<members>(p)) return p + __builtin_ctz(m);
+    }
+    return find_first_narrow(p, end);
   }
   __m128i splats_[kWideMembers];
 #endif
