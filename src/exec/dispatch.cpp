@@ -145,14 +145,7 @@ element_pop_push:
   in = next_of(in);
   NEXT();
 element_pop_match:
-  exec_element(in);
-  in = next_of(in);
-  exec_pop(in);
-  in = next_of(in);
-  current_instruction = in;
-  condition_flag = 0;
-  exec_match_subject(deref<Value>(binding_slots[alias_index_of(in->op1.raw)]), in);
-  in = condition_flag == 0 && next_of(in)->next ? next_of(next_of(in)) : next_of(in);
+  in = exec_element_match(in);
   DISPATCH();
 truth_test:  in = exec_truth_test(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();

@@ -41,6 +41,9 @@ void exec_ordered(Instruction* in);  // GE LE LT GT: numbers only
 void exec_match(Instruction* in);    // MATCHOP
 /// MATCHOP `in` with `subject` standing for its first operand.
 void exec_match_subject(const Value* subject, Instruction* in);
+/// ELEMENT at `element`, POP into slot k, then MATCHOP alias k, R: the
+/// three instructions' effects; returns the instruction they lead to.
+Instruction* exec_element_match(Instruction* element);
 
 void exec_element(Instruction* in);    // push the element of array op1 at op2
 void exec_first_key(Instruction* in);  // flag 1: the array has no element

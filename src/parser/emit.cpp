@@ -88,6 +88,15 @@ Instruction* find_label(const char* name, int number) {
   fatal_error(kMsgNoLabel);
 }
 
+std::vector<Ref> label_targets() {
+  std::vector<Ref> targets;
+  for (Ref chain : label_table) {
+    for (const Label* l = deref<Label>(chain); l; l = deref<Label>(l->next))
+      targets.push_back(l->target);
+  }
+  return targets;
+}
+
 Symbol* new_temporary() {
   for (int n = 0; n < kTemporaryCount; ++n) {
     if (!temporary_in_use[n]) {

@@ -3,6 +3,7 @@
 // and the BEGIN and END sections.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/layout.h"
 
@@ -44,6 +45,8 @@ int new_label_number();
 void make_label(const char* name, int number);
 /// The instruction a label marks ("AWKRUN01E" when there is none).
 Instruction* find_label(const char* name, int number);
+/// Every instruction some label marks.
+std::vector<Ref> label_targets();
 
 /// Reserves the lowest free temporary ("AWKYAC01E" when all 50 are taken).
 Symbol* new_temporary();

@@ -1,5 +1,6 @@
 #include "records/field_use.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "exec/binding.h"
 #include "exec/eval_stack.h"
 #include "exec/opcodes.h"
+#include "parser/emit.h"
 #include "records/fields.h"
 #include "regex/substitute.h"
 #include "runtime/limits.h"
@@ -81,13 +83,20 @@ class SlotTracer {
   FieldSet number_reads;
   FieldSet printed;  // shown by print, which reads a number only if the text looks numeric
 
+  // ELEMENTs whose element is read once, by the MATCHOP right after their
+  // POP, and by nothing else: with that MATCHOP.
+  std::vector<std::pair<Ref, Ref>> matched_once;
+
   bool trace(const Instruction* head) {
     for (int& f : slot_field_) f = kNeverBound;
+    for (SlotUse& use : slot_use_) use = {};
     frames_.clear();
     for (const Instruction* in = head; in; in = deref<Instruction>(in->next)) {
+      count_slot_uses(in);
       if (!step(in)) return false;
-      if (in->opcode == HALT) return frames_.empty();
+      if (in->opcode == HALT) break;
     }
+    for (int k = 0; k < kAliasCount; ++k) end_binding(k);
     return frames_.empty();
   }
 
@@ -95,11 +104,41 @@ class SlotTracer {
   static constexpr int kNeverBound = -2;  // slot not popped into yet in this list
   static constexpr int kOther = -1;       // slot holds something else than a field
 
+  // What a slot bound to a constant field's element was used for.
+  struct SlotUse {
+    Ref element = 0;  // the ELEMENT that bound it, 0 for anything else
+    Ref match = 0;    // the MATCHOP right after its POP, reading it
+    int uses = 0;
+  };
+
+  void count_slot_uses(const Instruction* in) {
+    if (in->opcode == POP) return;  // its operand is a slot number
+    for (uint32_t raw : {in->op1.raw, in->op2.raw}) {
+      if (const int k = alias_index_of(raw); k >= 0) ++slot_use_[k].uses;
+    }
+  }
+  void end_binding(int k) {
+    const SlotUse& use = slot_use_[k];
+    if (use.element && use.match && use.uses == 1)
+      matched_once.emplace_back(use.element, use.match);
+    slot_use_[k] = {};
+  }
+  void begin_binding(int k, const Instruction* pop) {
+    end_binding(k);
+    if (just_named_ < 0) return;
+    slot_use_[k].element = just_element_;
+    const Instruction* next = deref<Instruction>(pop->next);
+    if (next && next->next && next->opcode == MATCHOP && alias_index_of(next->op1.raw) == k &&
+        alias_index_of(next->op2.raw) < 0)
+      slot_use_[k].match = ref_of(next);
+  }
+
   bool step(const Instruction* in) {
     if (const int n = constant_field_of(in, fields_); n >= 0) {
       const Instruction* next = deref<Instruction>(in->next);
       if (next && next->opcode == POP && next->op1.raw < kAliasCount) {
         just_named_ = n;
+        just_element_ = ref_of(in);
       } else {
         number_reads.add(n);  // consumed by something not followed here
       }
@@ -107,6 +146,7 @@ class SlotTracer {
     }
     if (in->opcode == POP) {
       if (in->op1.raw >= kAliasCount) return false;
+      begin_binding(static_cast<int>(in->op1.raw), in);
       slot_field_[in->op1.raw] = just_named_;
       just_named_ = kOther;
       return true;
@@ -191,6 +231,8 @@ class SlotTracer {
   Ref fields_;
   int slot_field_[kAliasCount];
   int just_named_ = kOther;
+  Ref just_element_ = 0;
+  SlotUse slot_use_[kAliasCount];
   std::vector<std::vector<int>> frames_;
 };
 
@@ -239,8 +281,20 @@ void find_observed_fields(const Instruction* const* lists, int count) {
   }
   set_observed_field_numbers(observed.low, observed.high, printed.low, printed.high);
   forget_constant_fields();
-  if (!constants_written) {
-    for (const auto& [element, n] : constant_elements) name_constant_field(element, n);
+  if (constants_written) return;
+  // An element matched once may be matched where its text lies, unless a
+  // jump can reach its MATCHOP without passing the ELEMENT.
+  std::vector<Ref> matched;
+  if (traced) {
+    const std::vector<Ref> targets = label_targets();
+    for (const auto& [element, match] : tracer.matched_once) {
+      if (std::find(targets.begin(), targets.end(), match) == targets.end())
+        matched.push_back(element);
+    }
+  }
+  for (const auto& [element, n] : constant_elements) {
+    const bool once = std::find(matched.begin(), matched.end(), element) != matched.end();
+    name_constant_field(element, n, once);
   }
 }
 

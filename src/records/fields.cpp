@@ -62,7 +62,19 @@ bool number_read(int n) {
 // spare belongs to no VALUE; the heap takes them all back when it runs short.
 Ref spare_blocks[kFieldCount];
 
+// Fields reached by a match that read their texts in the record buffer:
+// their stores wait, each on its spare block, which fits the text.
+uint64_t lent_low = 0;
+uint64_t lent_high = 0;
+
+void store_pending_text(int n);
+
 void release_spare_blocks() {
+  // A field whose store waits takes its block first, as it would have at
+  // once: the heap then gives back exactly the blocks it would have.
+  for (uint64_t bits = lent_low; bits; bits &= bits - 1) store_pending_text(__builtin_ctzll(bits));
+  for (uint64_t bits = lent_high; bits; bits &= bits - 1)
+    store_pending_text(64 + __builtin_ctzll(bits));
   for (Ref& block : spare_blocks) {
     heap_free_text(block);
     block = 0;
@@ -168,6 +180,7 @@ void init_fields() {
   forget_constant_fields();
   keys_in_order = 0;
   pending_low = pending_high = 0;
+  lent_low = lent_high = 0;
   touched_low = touched_high = 0;
   unread_starts = unread_ends = 0;
   field_texts_pending = false;
@@ -230,6 +243,7 @@ namespace {
 void store_pending_text(int n) {
   if (n > 0) find_field_places(n);
   clear_pending(n);
+  (n < 64 ? lent_low : lent_high) &= ~(uint64_t{1} << (n & 63));
   field_texts_pending = pending_low != 0 || pending_high != 0;
   Value* cell = field_cells[n];
   const char* text = record_text() + pending[n].start;
@@ -406,6 +420,7 @@ void clear_fields() {
     scan_pending_number(64 + __builtin_ctzll(scanned_high));
   }
   pending_low = pending_high = 0;
+  lent_low = lent_high = 0;
   field_texts_pending = false;
   unread_starts = unread_ends = 0;
   uint64_t released_low, released_high;
@@ -436,8 +451,11 @@ uint8_t constant_fields[size_t{1} << 16];
 std::vector<Ref> named_elements;
 }  // namespace
 
-void name_constant_field(Ref element_instruction, int n) {
-  constant_fields[element_instruction] = static_cast<uint8_t>(n + 1);
+constexpr uint8_t kMatchedOnce = 0x80;
+
+void name_constant_field(Ref element_instruction, int n, bool matched_once) {
+  constant_fields[element_instruction] =
+      static_cast<uint8_t>((n + 1) | (matched_once ? kMatchedOnce : 0));
   named_elements.push_back(element_instruction);
 }
 
@@ -447,11 +465,39 @@ void forget_constant_fields() {
 }
 
 Value* constant_field_cell(const Instruction* in) {
-  const int n = constant_fields[ref_of(in)] - 1;
+  const int n = (constant_fields[ref_of(in)] & ~kMatchedOnce) - 1;
   if (n < 0) return nullptr;
   reach_field_in_range(n);
   return field_cells[n];
 }
+
+namespace {
+char* lent_end = nullptr;  // the byte after the lent text, and what it held
+char lent_end_byte = 0;
+}  // namespace
+
+const char* lend_field_text(const Instruction* element, Value** cell) {
+  const uint8_t entry = constant_fields[ref_of(element)];
+  if (!(entry & kMatchedOnce) || !field_texts_pending) return nullptr;
+  const int n = (entry & ~kMatchedOnce) - 1;
+  if (!is_pending(n)) return nullptr;
+  if (n > 0) find_field_places(n);
+  // Only where the store would keep the field's spare block, which then
+  // waits for it.
+  const Ref spare = spare_blocks[n];
+  Value* c = field_cells[n];
+  if (!spare || c->text || !fits_in_place(spare, pending[n].length)) return nullptr;
+  touch(n);
+  (n < 64 ? lent_low : lent_high) |= uint64_t{1} << (n & 63);
+  *cell = c;
+  char* text = const_cast<char*>(record_text()) + pending[n].start;
+  lent_end = text + pending[n].length;
+  lent_end_byte = *lent_end;
+  *lent_end = '\0';
+  return text;
+}
+
+void return_field_text() { *lent_end = lent_end_byte; }
 
 Value* whole_record_value() {
   reach_field(0);

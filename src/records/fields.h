@@ -43,11 +43,22 @@ Assoc* field_element_for(const Value* subscript);
 /// ELEMENT instructions whose subscript is a constant that names a field
 /// (and that no instruction writes) reach that field's cell without a
 /// lookup: told once before the run.
-void name_constant_field(Ref element_instruction, int n);
+void name_constant_field(Ref element_instruction, int n, bool matched_once);
 void forget_constant_fields();
 /// The cell of the field that the ELEMENT instruction `in` names by such a
 /// constant, reached as array_element would reach it; null for any other.
 Value* constant_field_cell(const Instruction* in);
+/// For an ELEMENT named with `matched_once`: its element is read once, by
+/// the MATCHOP right after it. When the field's text still waits in the
+/// record buffer, that match may read it there: the field is reached, its
+/// cell given to `*cell`, and the text, terminated for the moment, is
+/// returned; its store is put off until something else reaches the field
+/// (or the heap runs short, when it is made at once). The block kept back
+/// for it stays reserved meanwhile, so the heap fills exactly as if it had
+/// been stored. Null, with nothing done, in any other case.
+const char* lend_field_text(const Instruction* element, Value** cell);
+/// Ends the loan: the byte after the field is put back.
+void return_field_text();
 /// The VALUE of element 0 ($0), its text stored if it was still pending.
 Value* whole_record_value();
 

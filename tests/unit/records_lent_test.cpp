@@ -1,0 +1,102 @@
+// A field matched where it lies in the record buffer, its store put off,
+// against the same field stored at once. Both runs, in child processes
+// from the same fresh state, must see the same texts and leave the heap
+// filling at exactly the same point: the bytes in use after every record,
+// and how many blocks a run of requests gets when the heap is made to run
+// short in the middle of a record.
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "records_fixture.h"
+
+using namespace quib;
+
+namespace quib_test {
+namespace {
+
+class LentFields : public Records {
+ protected:
+  // What one run saw, one line per event.
+  std::string run_in_child(const std::string& input, int n, bool lend) {
+    const std::string out = ::testing::TempDir() + "quib_lent_" + std::to_string(::getpid());
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::ofstream o(out);
+      record_run(o, input, n, lend);
+      o.close();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::stringstream s;
+    s << std::ifstream(out).rdbuf();
+    std::remove(out.c_str());
+    return s.str();
+  }
+
+ private:
+  void record_run(std::ofstream& o, const std::string& input, int n, bool lend) {
+    // Stands for the ELEMENT of field n whose element only a MATCHOP reads.
+    Instruction* element = deref<Instruction>(heap_alloc_record(sizeof(Instruction)));
+    name_constant_field(ref_of(element), n, true);
+    open_text(input);
+    int lends = 0;
+    for (int record = 1; next_record() == 0; ++record) {
+      Value* cell = nullptr;
+      const char* text = lend ? lend_field_text(element, &cell) : nullptr;
+      const bool was_lent = text != nullptr;
+      lends += was_lent;
+      if (!was_lent) text = text_of(field(n));
+      o << record << " match " << (std::strstr(text, "ar") != nullptr) << '\n';
+      if (was_lent) return_field_text();
+      if (record == 3) exhaust_heap(o);
+      if (record == 4) o << "reached " << text_of(field(n)) << '\n';
+      if (record == 5) {
+        // getline: the next record is read before this one is cleared.
+        next_record();
+        o << "after getline " << text_of(field(n)) << ' ' << text_of(field(0)) << '\n';
+      }
+      clear_fields();
+      o << "in use " << heap_bytes_in_use() << " size " << heap_size() << '\n';
+    }
+    o << "lent " << lends << '\n';
+  }
+
+  // Takes blocks until the heap refuses one, then gives them back.
+  static void exhaust_heap(std::ofstream& o) {
+    std::vector<Ref> taken;
+    while (Ref block = heap_alloc_text(200)) taken.push_back(block);
+    o << "took " << taken.size() << " blocks, in use " << heap_bytes_in_use() << '\n';
+    for (Ref block : taken) heap_free_text(block);
+  }
+};
+
+TEST_F(LentFields, HeapFillsAsIfTheFieldWereStoredAtOnce) {
+  // Records of growing and shrinking lengths, so that spare blocks are
+  // sometimes kept and sometimes replaced.
+  const std::string input =
+      "bar 1\nfoo 2\nstar 3 extra words that make this record much longer than the rest of them\n"
+      "x 4\nmarch 5\nyarn 6\n\nlast record ar\n";
+  for (int n : {0, 1, 2}) {
+    std::string stored = run_in_child(input, n, false);
+    std::string lent = run_in_child(input, n, true);
+    // The last line tells how many matches read the record buffer.
+    const auto last_line = [](std::string& s) {
+      const size_t at = s.rfind("lent ");
+      std::string line = at == std::string::npos ? "" : s.substr(at);
+      s.resize(at == std::string::npos ? s.size() : at);
+      return line;
+    };
+    EXPECT_EQ(last_line(stored), "lent 0\n");
+    EXPECT_NE(last_line(lent), "lent 0\n") << "field " << n;
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(lent, stored) << "field " << n;
+  }
+}
+
+}  // namespace
+}  // namespace quib_test
