@@ -8,7 +8,7 @@ timed runs of quib and awk alternately, so that the ratio holds on a noisy
 machine. awk is only a stopwatch baseline here: its output is never
 compared with quib's.
 
-Usage: bench/run_bench.py [--quib build/quib] [--lines 1000000] [--runs 5]
+Usage: bench/run_bench.py [--quib build/quib] [--lines 1000000] [--runs 11]
 """
 import argparse
 import os
@@ -99,7 +99,7 @@ def main():
     parser.add_argument("--quib", default="build/quib")
     parser.add_argument("--awk", default=shutil.which("awk") or "")
     parser.add_argument("--lines", type=int, default=1000000)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--data-dir", default="build/bench-data")
     options = parser.parse_args()
     os.makedirs(options.data_dir, exist_ok=True)
