@@ -41,4 +41,21 @@ enum Opcode : uint16_t {
   BITXOR = 294,
 };
 
+/// The arithmetic group: op1 := op1 (op) op2.
+inline bool is_arithmetic(uint16_t opcode) {
+  switch (opcode) {
+    case ADD:
+    case SUB:
+    case DIV:
+    case MUL:
+    case MOD:
+    case BITAND:
+    case BITOR:
+    case BITXOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace quib

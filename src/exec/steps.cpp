@@ -17,22 +17,6 @@ bool settled(const Instruction* in) { return in && in->next != 0; }
 
 bool names_no_alias(const Instruction* in) { return !may_name_alias(in->op1.raw, in->op2.raw); }
 
-bool is_arithmetic(uint16_t opcode) {
-  switch (opcode) {
-    case ADD:
-    case SUB:
-    case DIV:
-    case MUL:
-    case MOD:
-    case BITAND:
-    case BITOR:
-    case BITXOR:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The step of an instruction that runs by itself. A GOTO binds nothing, so
 // its operands (a label's name and number) need no alias test.
 Step single_step(const Instruction* in) {

@@ -198,22 +198,6 @@ class SlotTracer {
     }
   }
 
-  static bool is_arithmetic(uint16_t opcode) {
-    switch (opcode) {
-      case ADD:
-      case SUB:
-      case DIV:
-      case MUL:
-      case MOD:
-      case BITAND:
-      case BITOR:
-      case BITXOR:
-        return true;
-      default:
-        return false;
-    }
-  }
-
   // The field that an operand names through a binding slot, kOther when it
   // names none, kNeverBound for a slot not bound yet.
   int field_in(uint32_t operand) const {
