@@ -457,6 +457,34 @@ TEST_F(Steps, ElementsMatchedAsThePlainInstructionsDo) {
   expect_same_as_plain(p, "fields matched");
 }
 
+// A truth value as translated: one arm assigns C and falls into the test,
+// the other assigns C' and jumps to it; both planned arms against plain
+// instructions, with the flag chosen per run.
+TEST_F(Steps, BothArmsOfATruthValueLeaveWhatTheirInstructionsLeave) {
+  Program p;
+  p.build = [] {
+    Value* flag = variable_value("flag");
+    Value* hits = variable_value("hits");
+    set_number(hits, 0);
+    Symbol* t = new_temporary();
+    emit(EQ, op_value(flag), op_value(one_value));
+    emit_goto("PTS", 0);
+    emit(ASSIGN, op_symbol(t), op_value(zero_value));
+    emit_goto("PTF", 0);
+    make_label("PTS", 0);
+    emit(ASSIGN, op_symbol(t), op_value(one_value));
+    make_label("PTF", 0);
+    emit(EQ, op_value(symbol_value(t)), op_value(zero_value));
+    emit_goto("AWK", 0);
+    emit_update(ADD, hits, one_value);
+    make_label("AWK", 0);
+    return std::vector<Value*>{hits, symbol_value(t)};
+  };
+  p.before_run = [](int k) { give_text(value_of("flag"), k % 3 ? "1" : "0"); };
+  p.runs = 6;
+  expect_same_as_plain(p, "both arms");
+}
+
 // A full stack fails at the element's push, planned or not.
 TEST_F(Steps, AnElementPushedOntoAFullStackFailsAsWithoutAPlan) {
   Program p;
