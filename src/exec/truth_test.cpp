@@ -1,7 +1,6 @@
 // The truth test in front of every item's action, and at the end of every
 // truth value:
 //   ASSIGN t, C    EQ V(t), Z    GOTO L
-// (or ASSIGN t, C and a GOTO to that EQ: the other arm of a truth value),
 // where C and Z are, nearly always, numbers whose texts are due (the
 // constants 1 and 0). Then ASSIGN's only effect is the number and the due
 // marks copied into t's block, and EQ compares two numbers: the step makes
@@ -57,9 +56,9 @@ void compare(Instruction* eq) {
 
 }  // namespace
 
-namespace {
-// EQ V(t), Z and its GOTO, t just assigned.
-Instruction* test_and_jump(Instruction* eq) {
+Instruction* exec_truth_test(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+  Instruction* eq = next_of(assign);
   compare(eq);
   Instruction* jump = next_of(eq);
   // As after any conditional instruction: the GOTO runs only when the
@@ -67,20 +66,6 @@ Instruction* test_and_jump(Instruction* eq) {
   if (condition_flag == 0) return jump->next ? next_of(jump) : jump;
   current_instruction = jump;
   return jump_target(jump);
-}
-}  // namespace
-
-Instruction* exec_truth_test(Instruction* assign) {
-  if (!assign_in_place(assign)) exec_assign(assign);
-  return test_and_jump(next_of(assign));
-}
-
-Instruction* exec_truth_jump(Instruction* assign) {
-  if (!assign_in_place(assign)) exec_assign(assign);
-  Instruction* jump = next_of(assign);
-  current_instruction = jump;
-  // The plan found the test at the GOTO's label; the jump is counted.
-  return test_and_jump(jump_target(jump));
 }
 
 }  // namespace quib
