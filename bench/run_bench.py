@@ -4,9 +4,10 @@
 The data is deterministic: N lines of six blank-separated fields (a word
 from a vocabulary of 50, an integer 0-999, a number with one decimal, a
 word, an integer 0-96, a word). Each workload runs a warm-up, then several
-timed runs of quib and awk alternately, so that the ratio holds on a noisy
-machine. awk is only a stopwatch baseline here: its output is never
-compared with quib's.
+timed runs of quib and awk alternately. The ratio is the median of the
+ratios of each pair, run one right after the other, so that a change of
+load on a shared machine between pairs does not move it. awk is only a
+stopwatch baseline here: its output is never compared with quib's.
 
 Usage: bench/run_bench.py [--quib build/quib] [--lines 1000000] [--runs 11]
 """
@@ -127,7 +128,8 @@ def main():
         line = f"{name:<12} {q[0]:8.3f} [{q[1]:.3f}-{q[2]:.3f}]"
         if options.awk:
             a = describe(times[1])
-            line += f" {a[0]:8.3f} [{a[1]:.3f}-{a[2]:.3f}] {q[0] / a[0]:9.2f}"
+            ratio = statistics.median(t / u for t, u in zip(times[0], times[1]))
+            line += f" {a[0]:8.3f} [{a[1]:.3f}-{a[2]:.3f}] {ratio:9.2f}"
         else:
             line += f" {'-':>22} {'-':>9}"
         print(line + f" {memory[0] / 1024:8.1f}MB", flush=True)
@@ -135,7 +137,8 @@ def main():
     times, memory = measure([[quib, "'" + program + "'", data],
                              [quib, "'" + program + "'", data4]], options.runs)
     one, four = statistics.median(times[0]), statistics.median(times[1])
-    print(f"W8 scaling   1x {one:.3f}s  4x {four:.3f}s  ratio {four / one:.2f} "
+    growth = statistics.median(u / t for t, u in zip(times[0], times[1]))
+    print(f"W8 scaling   1x {one:.3f}s  4x {four:.3f}s  ratio {growth:.2f} "
           f"(linear: 4.00)  peak {max(memory) / 1024:.1f}MB")
 
 
