@@ -44,6 +44,7 @@ class ByteSet {
       case 2:
         return find_first_wide<2>(p, end);
       case 3:
+        return find_first_wide<3>(p, end);
       case 4:
         return find_first_wide<4>(p, end);
       default:
@@ -77,6 +78,7 @@ class ByteSet {
       case 2:
         return wide_mask<2>(p, n);
       case 3:
+        return wide_mask<3>(p, n);
       case 4:
         return wide_mask<4>(p, n);
       default:
@@ -87,17 +89,14 @@ class ByteSet {
   }
 
 #if defined(__SSE2__)
-  // A set of fewer than four members repeats its first in the unused
-  // vectors, so comparing against all `members` of them is exact.
+  // Compares against the first `members` vectors, one per member.
   template <int members>
   uint32_t mask16(const unsigned char* p) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hits = _mm_cmpeq_epi8(v, splats_[0]);
     if constexpr (members >= 2) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[1]));
-    if constexpr (members >= 4) {
-      hits = _mm_or_si128(
-          hits, _mm_or_si128(_mm_cmpeq_epi8(v, splats_[2]), _mm_cmpeq_epi8(v, splats_[3])));
-    }
+    if constexpr (members >= 3) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[2]));
+    if constexpr (members >= 4) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[3]));
     return static_cast<uint32_t>(_mm_movemask_epi8(hits));
   }
   template <int members>
