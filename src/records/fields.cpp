@@ -149,14 +149,20 @@ void check_field_order(int count) {
 // before any of these fields is used.
 void find_field_places(int n) {
   if (n <= places_found) return;
-  while (places_found < n && unread_starts) {
-    const int start = __builtin_ctzll(unread_starts);
-    const int end = __builtin_ctzll(unread_ends);
-    pending[++places_found] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
-    unread_starts &= unread_starts - 1;
-    unread_ends &= unread_ends - 1;
+  // Worked on in registers: the globals are written back once.
+  int found = places_found;
+  uint64_t starts = unread_starts, ends = unread_ends;
+  while (found < n && starts) {
+    const int start = __builtin_ctzll(starts);
+    const int end = __builtin_ctzll(ends);
+    pending[++found] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
+    starts &= starts - 1;
+    ends &= ends - 1;
   }
-  if (places_found > keys_in_order) check_field_order(places_found);
+  places_found = found;
+  unread_starts = starts;
+  unread_ends = ends;
+  if (found > keys_in_order) check_field_order(found);
 }
 
 // The number of bits set, without a library call where the machine has no
