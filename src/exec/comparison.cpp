@@ -62,8 +62,8 @@ void exec_ordered(Instruction* in) {
 void exec_match(Instruction* in) { exec_match_subject(value_operand(in->op1), in); }
 
 Instruction* exec_element_match(Instruction* element) {
-  Instruction* pop = deref<Instruction>(element->next);
-  Instruction* match = deref<Instruction>(pop->next);
+  Instruction* pop = next_instruction(element);
+  Instruction* match = next_instruction(pop);
   const int slot = static_cast<int>(pop->op1.raw);
   Value* cell = nullptr;
   // The element's push is what could fail (a full stack): it is left to
@@ -87,8 +87,8 @@ Instruction* exec_element_match(Instruction* element) {
     condition_flag = 0;
     exec_match_subject(deref<Value>(binding_slots[slot]), match);
   }
-  Instruction* following = deref<Instruction>(match->next);
-  return condition_flag == 0 && following->next ? deref<Instruction>(following->next) : following;
+  Instruction* following = next_instruction(match);
+  return condition_flag == 0 && following->next ? next_instruction(following) : following;
 }
 
 void exec_match_subject(const Value* subject, Instruction* in) {

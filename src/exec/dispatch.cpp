@@ -21,11 +21,8 @@ namespace {
 
 using Handler = void (*)(Instruction*);
 
-// Only a list's closing HALT has no next instruction, and the loop never
-// steps past one: no test for 0.
-inline Instruction* next_of(const Instruction* in) {
-  return reinterpret_cast<Instruction*>(heap_base + in->next);
-}
+// The loop never steps past a list's closing HALT.
+inline Instruction* next_of(const Instruction* in) { return next_instruction(in); }
 
 // The instruction after a conditional one runs only when the flag is set.
 // Stepping over the closing HALT would leave the list, so a list that ends

@@ -17,6 +17,12 @@ inline Ref binding_slots[kAliasCount];
 
 /// The instruction being executed.
 inline Instruction* current_instruction = nullptr;
+
+/// The instruction after `in`, which is not a list's closing HALT (only
+/// that one has no next instruction): no test for 0.
+inline Instruction* next_instruction(const Instruction* in) {
+  return reinterpret_cast<Instruction*>(heap_base + in->next);
+}
 /// Set by the conditional instructions; 0 makes the loop skip the
 /// instruction that follows.
 inline int16_t condition_flag = 0;

@@ -13,17 +13,6 @@
 namespace quib {
 namespace {
 
-Instruction* next_of(const Instruction* in) {
-  return reinterpret_cast<Instruction*>(heap_base + in->next);
-}
-
-// A number set by arithmetic or conversion: its text due, its kind known
-// to be numeric (set_number gives every due text both marks).
-bool holds_due_number(const Value* v) {
-  constexpr uint16_t kDueNumber = kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
-  return v->text && (heap_text_marks(v->text) & kDueNumber) == kDueNumber;
-}
-
 // ASSIGN t, C where copy_due_number keeps t's block: false, with nothing
 // changed, in any other case.
 bool assign_in_place(const Instruction* assign) {
@@ -58,12 +47,12 @@ void compare(Instruction* eq) {
 
 Instruction* exec_truth_test(Instruction* assign) {
   if (!assign_in_place(assign)) exec_assign(assign);
-  Instruction* eq = next_of(assign);
+  Instruction* eq = next_instruction(assign);
   compare(eq);
-  Instruction* jump = next_of(eq);
+  Instruction* jump = next_instruction(eq);
   // As after any conditional instruction: the GOTO runs only when the
   // relation held, and a list ending right after a false test ends there.
-  if (condition_flag == 0) return jump->next ? next_of(jump) : jump;
+  if (condition_flag == 0) return jump->next ? next_instruction(jump) : jump;
   current_instruction = jump;
   return jump_target(jump);
 }

@@ -14,9 +14,6 @@
 namespace quib {
 namespace {
 
-Instruction* next_of(const Instruction* in) {
-  return reinterpret_cast<Instruction*>(heap_base + in->next);
-}
 Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
 
 // What an operand names while its instruction runs: with `bound`, an
@@ -28,13 +25,6 @@ Ref operand_ref(const Operand& op) {
     if (alias >= 0) return binding_slots[alias];
   }
   return op.ref;
-}
-
-// A number's due text, with the marks that say it looks numeric (which
-// set_number always gives it).
-bool holds_due_number(const Value* v) {
-  constexpr uint16_t kDueNumber = kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
-  return v->text && (heap_text_marks(v->text) & kDueNumber) == kDueNumber;
 }
 
 // What ASSIGN, then set_number in the arithmetic, then COPY leave, when
@@ -85,8 +75,8 @@ bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
 }  // namespace
 
 void exec_update(Instruction* assign) {
-  Instruction* arithmetic = next_of(assign);
-  Instruction* copy = next_of(arithmetic);
+  Instruction* arithmetic = next_instruction(assign);
+  Instruction* copy = next_instruction(arithmetic);
   if (!update_in_place<false>(assign, arithmetic, copy)) {
     exec_assign(assign);
     current_instruction = arithmetic;
@@ -98,8 +88,8 @@ void exec_update(Instruction* assign) {
 }
 
 void exec_bound_update(Instruction* assign) {
-  Instruction* arithmetic = next_of(assign);
-  Instruction* copy = next_of(arithmetic);
+  Instruction* arithmetic = next_instruction(assign);
+  Instruction* copy = next_instruction(arithmetic);
   if (!update_in_place<true>(assign, arithmetic, copy)) {
     run_bound<exec_assign>(assign);
     current_instruction = arithmetic;

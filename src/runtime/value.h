@@ -73,6 +73,13 @@ constexpr uint16_t kMarkNumericKnown = 0x100;
 constexpr uint16_t kMarkNumeric = 0x200;
 constexpr uint16_t kMarkMask = kMarkNumericKnown | kMarkNumeric;
 
+/// A number set by arithmetic or conversion: its text due, and its kind
+/// known to be numeric (set_number gives every due text both marks).
+inline bool holds_due_number(const Value* v) {
+  constexpr uint16_t kDueNumber = kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
+  return v->text && (heap_text_marks(v->text) & kDueNumber) == kDueNumber;
+}
+
 inline void mark_text_numeric(Ref block, bool numeric) {
   uint16_t& marks = heap_text_marks(block);
   marks = static_cast<uint16_t>((marks & ~kMarkMask) | kMarkNumericKnown |
