@@ -95,6 +95,7 @@ int run_list(Instruction* head) {
                                        &&element_pop_push,
                                        &&element_pop_match,
                                        &&truth_test,
+                                       &&truth_jump,
                                        &&update,
                                        &&bound_update};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kStepBoundAssignArithmeticCopy + 1);
@@ -145,6 +146,7 @@ element_pop_match:
   in = exec_element_match(in);
   DISPATCH();
 truth_test:  in = exec_truth_test(in); DISPATCH();
+truth_jump:  in = exec_truth_jump(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
 plain:

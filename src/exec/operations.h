@@ -33,6 +33,8 @@ void exec_bound_update(Instruction* assign);
 /// ASSIGN t, C at `assign`, then EQ V(t), Z and a GOTO: the three
 /// instructions' effects; returns the instruction they lead to.
 Instruction* exec_truth_test(Instruction* assign);
+/// ASSIGN t, C at `assign`, then a GOTO to EQ V(t), Z and its GOTO.
+Instruction* exec_truth_jump(Instruction* assign);
 
 // The comparisons set the condition flag when the relation holds.
 void exec_equal(Instruction* in);

@@ -4,6 +4,7 @@
 
 #include "exec/binding.h"
 #include "exec/opcodes.h"
+#include "parser/emit.h"
 #include "runtime/limits.h"
 
 namespace quib {
@@ -85,17 +86,34 @@ Step element_step(const Instruction* in) {
 }
 
 // ASSIGN t, C; EQ V(t), Z; GOTO: a truth value tested, nothing bound.
-bool is_truth_test(const Instruction* in) {
-  const Instruction* eq = settled(in) ? next_of(in) : nullptr;
+// EQ V(t), Z then a GOTO, nothing bound.
+bool tests_truth_of(const Instruction* eq, const Symbol* t) {
   const Instruction* jump = settled(eq) ? next_of(eq) : nullptr;
-  if (in->opcode != ASSIGN || !eq || eq->opcode != EQ || !settled(jump) || jump->opcode != GOTO)
+  return t && jump && eq->opcode == EQ && settled(jump) && jump->opcode == GOTO &&
+         eq->op1.ref == t->target && names_no_alias(eq);
+}
+
+bool is_truth_test(const Instruction* in) {
+  return in->opcode == ASSIGN && settled(in) && names_no_alias(in) &&
+         tests_truth_of(next_of(in), deref<Symbol>(in->op1.ref));
+}
+
+// ASSIGN t, C then a GOTO to such a test of t: the other arm of a truth
+// value. A label's target never changes once defined, so it is looked up
+// here; one not defined yet is left to the plain jump and its report.
+bool is_truth_jump(const Instruction* in) {
+  const Instruction* jump = settled(in) ? next_of(in) : nullptr;
+  if (in->opcode != ASSIGN || !jump || !settled(jump) || jump->opcode != GOTO ||
+      !names_no_alias(in))
     return false;
-  const Symbol* t = deref<Symbol>(in->op1.ref);
-  return t && eq->op1.ref == t->target && names_no_alias(in) && names_no_alias(eq);
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  const Instruction* target = defined_label(name, jump->op2.label_number);
+  return target && tests_truth_of(target, deref<Symbol>(in->op1.ref));
 }
 
 Step plan_step(const Instruction* in) {
   if (is_truth_test(in)) return kStepTruthTest;
+  if (is_truth_jump(in)) return kStepTruthJump;
   if (is_update(in)) {
     const Instruction* arithmetic = next_of(in);
     const bool unbound =

@@ -44,6 +44,8 @@ enum Step : uint8_t {
   kStepElementPopMatch,
   // ASSIGN t, C then EQ V(t), Z and GOTO: a truth value tested.
   kStepTruthTest,
+  // ASSIGN t, C then a GOTO to EQ V(t), Z and its GOTO.
+  kStepTruthJump,
   // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.
   kStepAssignArithmeticCopy,
   // The same three where an operand may name an alias (an array element

@@ -1,6 +1,7 @@
 // The truth test in front of every item's action, and at the end of every
 // truth value:
 //   ASSIGN t, C    EQ V(t), Z    GOTO L
+// (or ASSIGN t, C and a GOTO to that EQ: the other arm of a truth value),
 // where C and Z are, nearly always, numbers whose texts are due (the
 // constants 1 and 0). Then ASSIGN's only effect is the number and the due
 // marks copied into t's block, and EQ compares two numbers: the step makes
@@ -15,7 +16,7 @@ namespace {
 
 // ASSIGN t, C where copy_due_number keeps t's block: false, with nothing
 // changed, in any other case.
-bool assign_in_place(const Instruction* assign) {
+[[gnu::always_inline]] inline bool assign_in_place(const Instruction* assign) {
   const Symbol* s = deref<Symbol>(assign->op1.ref);
   const Value* c = deref<Value>(assign->op2.ref);
   if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
@@ -31,7 +32,7 @@ bool assign_in_place(const Instruction* assign) {
 
 // EQ of two due numbers compares their numbers, as values_equal does for
 // two numeric texts.
-void compare(Instruction* eq) {
+[[gnu::always_inline]] inline void compare(Instruction* eq) {
   const Value* a = deref<Value>(eq->op1.ref);
   const Value* b = deref<Value>(eq->op2.ref);
   condition_flag = 0;
@@ -45,9 +46,9 @@ void compare(Instruction* eq) {
 
 }  // namespace
 
-Instruction* exec_truth_test(Instruction* assign) {
-  if (!assign_in_place(assign)) exec_assign(assign);
-  Instruction* eq = next_instruction(assign);
+namespace {
+// EQ V(t), Z and its GOTO, t just assigned.
+[[gnu::always_inline]] inline Instruction* test_and_jump(Instruction* eq) {
   compare(eq);
   Instruction* jump = next_instruction(eq);
   // As after any conditional instruction: the GOTO runs only when the
@@ -55,6 +56,20 @@ Instruction* exec_truth_test(Instruction* assign) {
   if (condition_flag == 0) return jump->next ? next_instruction(jump) : jump;
   current_instruction = jump;
   return jump_target(jump);
+}
+}  // namespace
+
+Instruction* exec_truth_test(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+  return test_and_jump(next_instruction(assign));
+}
+
+Instruction* exec_truth_jump(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+  Instruction* jump = next_instruction(assign);
+  current_instruction = jump;
+  // The plan found the test at the GOTO's label; the jump is counted.
+  return test_and_jump(jump_target(jump));
 }
 
 }  // namespace quib

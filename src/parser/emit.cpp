@@ -79,12 +79,17 @@ void make_label(const char* name, int number) {
   *link = ref_of(label);
 }
 
-Instruction* find_label(const char* name, int number) {
+Instruction* defined_label(const char* name, int number) {
   if (number >= 0 && static_cast<size_t>(number) < label_table.size()) {
     for (Label* l = deref<Label>(label_table[number]); l; l = deref<Label>(l->next)) {
       if (same_label_name(l->name, name)) return deref<Instruction>(l->target);
     }
   }
+  return nullptr;
+}
+
+Instruction* find_label(const char* name, int number) {
+  if (Instruction* target = defined_label(name, number)) return target;
   fatal_error(kMsgNoLabel);
 }
 

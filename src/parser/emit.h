@@ -45,6 +45,9 @@ int new_label_number();
 void make_label(const char* name, int number);
 /// The instruction a label marks ("AWKRUN01E" when there is none).
 Instruction* find_label(const char* name, int number);
+/// The instruction label `name` `number` marks, or null when it was never
+/// defined (find_label reports that instead).
+Instruction* defined_label(const char* name, int number);
 /// Every instruction some label marks.
 std::vector<Ref> label_targets();
 
