@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "driver/exit.h"
 #include "runtime/limits.h"
@@ -16,6 +18,33 @@ namespace {
 // written through.
 std::string temp_name;
 int temp_fd = -1;
+
+// A run ended by a signal (a closed pipe, an interrupt, a kill) never
+// reaches the shut-down, so the file would stay behind. The handler can
+// only use what is safe in a signal: the name in a fixed buffer, unlink,
+// and the signal raised again with its default action, so the run still
+// ends as that signal ends it.
+char signal_temp_name[64];
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+
+extern "C" void remove_temp_and_reraise(int signal_number) {
+  if (signal_temp_name[0]) unlink(signal_temp_name);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+// Signals the caller chose to ignore (nohup, a pipe writer that handles
+// EPIPE) stay ignored.
+void remove_temp_on_ending_signals() {
+  for (int signal_number : kEndingSignals) {
+    struct sigaction now {};
+    if (sigaction(signal_number, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    struct sigaction handler {};
+    handler.sa_handler = remove_temp_and_reraise;
+    sigemptyset(&handler.sa_mask);
+    sigaction(signal_number, &handler, nullptr);
+  }
+}
 
 bool write_all(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -38,6 +67,8 @@ void create_temp_file() {
     if (fd >= 0) {
       temp_name = name;
       temp_fd = fd;
+      std::memcpy(signal_temp_name, name, sizeof signal_temp_name);
+      remove_temp_on_ending_signals();
       return;
     }
     if (errno != EEXIST) break;
@@ -57,6 +88,7 @@ void set_program_text(const std::string& text) {
 
 void remove_temp_program() {
   if (!temp_name.empty()) {
+    signal_temp_name[0] = '\0';
     unlink(temp_name.c_str());
     temp_name.clear();
   }
