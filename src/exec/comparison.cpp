@@ -70,15 +70,16 @@ Instruction* exec_element_match(Instruction* element) {
   // the instructions themselves then. Otherwise a missing pattern is the
   // first failure, as it would be at the MATCHOP.
   const char* lent = nullptr;
+  size_t length = 0;
   const Value* pattern = nullptr;
   if (eval_depth < kEvalStackSize) {
     pattern = value_operand(match->op2);
-    lent = lend_field_text(element, &cell);
+    lent = lend_field_text(element, &cell, &length);
   }
   if (lent) {
     binding_slots[slot] = ref_of(cell);
     current_instruction = match;
-    condition_flag = search_regex(lent, text_of(pattern)) != 0;
+    condition_flag = search_regex_sized(lent, length, text_of(pattern)) != 0;
     return_field_text();
   } else {
     exec_element(element);

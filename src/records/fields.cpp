@@ -482,7 +482,7 @@ char* lent_end = nullptr;  // the byte after the lent text, and what it held
 char lent_end_byte = 0;
 }  // namespace
 
-const char* lend_field_text(const Instruction* element, Value** cell) {
+const char* lend_field_text(const Instruction* element, Value** cell, size_t* length) {
   const uint8_t entry = constant_fields[ref_of(element)];
   if (!(entry & kMatchedOnce) || !field_texts_pending) return nullptr;
   const int n = (entry & ~kMatchedOnce) - 1;
@@ -497,6 +497,7 @@ const char* lend_field_text(const Instruction* element, Value** cell) {
   (n < 64 ? lent_low : lent_high) |= uint64_t{1} << (n & 63);
   *cell = c;
   char* text = const_cast<char*>(record_text()) + pending[n].start;
+  *length = pending[n].length;
   lent_end = text + pending[n].length;
   lent_end_byte = *lent_end;
   *lent_end = '\0';

@@ -55,8 +55,10 @@ Value* constant_field_cell(const Instruction* in);
 /// returned; its store is put off until something else reaches the field
 /// (or the heap runs short, when it is made at once). The block kept back
 /// for it stays reserved meanwhile, so the heap fills exactly as if it had
-/// been stored. Null, with nothing done, in any other case.
-const char* lend_field_text(const Instruction* element, Value** cell);
+/// been stored. Null, with nothing done, in any other case. The text's
+/// length goes to `*length`; the record buffer's padding leaves at least
+/// 31 readable bytes after its end.
+const char* lend_field_text(const Instruction* element, Value** cell, size_t* length);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
 /// The VALUE of element 0 ($0), its text stored if it was still pending.

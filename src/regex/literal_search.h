@@ -46,4 +46,10 @@ inline bool is_plain_literal(unsigned char b) { return literal_detail::kPlain[b]
 /// No element taken can match the empty end of the subject.
 size_t literal_run(const char* compiled, char* out, size_t capacity, const char** rest);
 
+/// True when the `needle_length` (at least 1) bytes of `needle` occur in
+/// the `length` bytes of `subject`. The subject is read up to 31 bytes
+/// past its end (32 starts at a time), so that many must be readable there.
+bool contains_literal(const char* subject, size_t length, const char* needle,
+                      size_t needle_length);
+
 }  // namespace quib

@@ -319,4 +319,12 @@ int search_regex(const char* subject, const char* compiled) {
   return found;
 }
 
+int search_regex_sized(const char* subject, size_t length, const char* compiled) {
+  const char* q = compiled;
+  while (is_plain_literal(byte_at(q))) ++q;
+  // The empty subject and the empty form keep search_regex's own rules.
+  if (*q || q == compiled || length == 0) return search_regex(subject, compiled);
+  return contains_literal(subject, length, compiled, static_cast<size_t>(q - compiled));
+}
+
 }  // namespace quib

@@ -32,6 +32,7 @@
 // literal byte itself, so Latin-1 text used as a pattern matches itself too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quib {
@@ -55,6 +56,10 @@ inline constexpr uint8_t kClosureMark = 0x80;
 const char* compile_regex(const char* pattern);
 /// 1 if the compiled form matches somewhere in the subject, else 0.
 int search_regex(const char* subject, const char* compiled);
+/// As search_regex, for a subject of `length` bytes, none of them NUL,
+/// terminated, and with 31 more readable bytes after its end: a form of
+/// plain literals is then looked for 32 positions at a time.
+int search_regex_sized(const char* subject, size_t length, const char* compiled);
 /// Matches the whole compiled form exactly at `s`: the end of the match,
 /// or null.
 const char* match_at(const char* s, const char* compiled);

@@ -47,7 +47,8 @@ class LentFields : public Records {
     int lends = 0;
     for (int record = 1; next_record() == 0; ++record) {
       Value* cell = nullptr;
-      const char* text = lend ? lend_field_text(element, &cell) : nullptr;
+      size_t length = 0;
+      const char* text = lend ? lend_field_text(element, &cell, &length) : nullptr;
       const bool was_lent = text != nullptr;
       lends += was_lent;
       if (!was_lent) text = text_of(field(n));

@@ -203,4 +203,61 @@ TEST_F(RegexMatch, FirstLiteralSkipGivesTheSameAnswers) {
   EXPECT_EQ(search_regex(subject.c_str(), form_of("\\tb").c_str()), 1);
 }
 
+// The sized search reads 32 positions at a time past the subject's end, so
+// subjects here sit in a buffer with that padding, filled with bytes that
+// would complete a match if they were read as part of the subject.
+class SizedSearch : public RegexMatch {
+ protected:
+  int sized(const std::string& subject, const std::string& form, char padding) {
+    std::string buffer = subject + '\0' + std::string(48, padding);
+    return search_regex_sized(buffer.c_str(), subject.size(), form.c_str());
+  }
+};
+
+TEST_F(SizedSearch, AgreesWithTheSearchOnEveryCase) {
+  for (const SearchCase& c : kSearches) {
+    std::string form = form_of(c.pattern);
+    EXPECT_EQ(sized(c.subject, form, 'a'), c.found)
+        << "pattern " << c.pattern << " subject '" << c.subject << "'";
+  }
+}
+
+TEST_F(SizedSearch, FindsALiteralAtEveryPlaceAndNothingPastTheEnd) {
+  // Literals of 1 to 19 bytes at every start in subjects of 0 to 70
+  // bytes: the first, the last and the middle bytes each decide.
+  const std::string letters = "abcdefghijklmnopqrs";
+  for (size_t n = 1; n <= letters.size(); ++n) {
+    const std::string needle = letters.substr(0, n);
+    const std::string form = form_of(needle.c_str());
+    for (size_t length = 0; length <= 70; ++length) {
+      for (size_t at = 0; at + n <= length + n; ++at) {
+        std::string subject(length, 'x');
+        const bool fits = at + n <= length;
+        if (fits) subject.replace(at, n, needle);
+        // Past the end, the needle's bytes where an overlong read would
+        // find them.
+        std::string padded = subject + '\0';
+        while (padded.size() < length + 49) padded += needle;
+        const int expected = search_regex(subject.c_str(), form.c_str());
+        EXPECT_EQ(expected, fits ? 1 : 0);
+        EXPECT_EQ(search_regex_sized(padded.c_str(), length, form.c_str()), expected)
+            << "needle " << needle << " subject '" << subject << "'";
+        if (fits && n > 2) {
+          // Only a middle byte differs: the first and last still agree.
+          subject[at + n / 2] = 'x';
+          padded = subject + '\0' + std::string(48, 'x');
+          EXPECT_EQ(search_regex_sized(padded.c_str(), length, form.c_str()), 0) << subject;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SizedSearch, FormsThatAreNotPlainLiteralsTakeTheWalk) {
+  EXPECT_EQ(sized("xxab", form_of("a.").c_str(), 'a'), 1);
+  EXPECT_EQ(sized("xxa", form_of("a$").c_str(), 'a'), 1);
+  EXPECT_EQ(sized("ax", form_of("a$").c_str(), 'a'), 0);
+  EXPECT_EQ(sized("caf\xE9", "\xE9", 'a'), 1);  // a raw Latin-1 byte as its own literal
+}
+
 }  // namespace
