@@ -7,6 +7,7 @@
 // step makes just those stores; in any other case it runs the handlers.
 #include "exec/binding.h"
 #include "exec/executor.h"
+#include "exec/opcodes.h"
 #include "exec/operations.h"
 #include "runtime/number_text.h"
 #include "runtime/value.h"
@@ -57,8 +58,17 @@ bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
   if (!fits_in_place(t->text, length) || !fits_in_place(v->text, length)) return false;
   if (!x->text || !value_looks_numeric(x)) return false;
   const uint16_t opcode = arithmetic->opcode;
-  if (divides_by_zero(opcode, x->number)) return false;
-  const float result = arithmetic_result(opcode, v->number, x->number);
+  float result;
+  // Sums and counts take one float operation here; the others, which may
+  // divide by zero or work on 16-bit integers, ask the arithmetic group.
+  if (opcode == ADD) {
+    result = v->number + x->number;
+  } else if (opcode == SUB) {
+    result = v->number - x->number;
+  } else {
+    if (divides_by_zero(opcode, x->number)) return false;
+    result = arithmetic_result(opcode, v->number, x->number);
+  }
   // set_number keeps t's block and marks only for a text of the same length.
   if (!keeps_fixed6_length(v->number, length, result)) return false;
 

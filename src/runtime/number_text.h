@@ -21,7 +21,7 @@ inline constexpr double kPowersOfTen15[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e
 /// Whether x's text has `was_length`, the length of the text of `was`,
 /// decided without formatting; false also when it cannot tell cheaply.
 /// Inline: set_number asks it for every result of arithmetic.
-inline bool keeps_fixed6_length(float was, size_t was_length, float x) {
+[[gnu::always_inline]] inline bool keeps_fixed6_length(float was, size_t was_length, float x) {
   const bool negative = std::signbit(was);
   if (std::signbit(x) != negative) return false;
   const size_t digits = was_length - 7 - (negative ? 1 : 0);
