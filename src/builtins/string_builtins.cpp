@@ -30,7 +30,7 @@ void builtin_length() {
     // Without an argument: the current record, field 0.
     text = text_of(array_element(field_array, zero_value));
   } else {
-    text = argument_text(argument_of(e));
+    text = argument_text_in_place(argument_of(e));
     take_argument_marker();
   }
   set_number(rv_value(), static_cast<float>(std::strlen(text)));

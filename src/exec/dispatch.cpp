@@ -39,14 +39,6 @@ void exec_push(Instruction* in) { push_entry(in->op1.raw); }
 
 void exec_pop(Instruction* in) { binding_slots[in->op1.raw] = static_cast<Ref>(pop_entry()); }
 
-void exec_call(Instruction* in) {
-  const Symbol* function = symbol_operand(in->op1);
-  if (!function || function->kind != kKindFunction || function->target >= kBuiltinCount)
-      [[unlikely]]
-    fatal_error(kMsgInvalidCall);
-  builtin_table[function->target].body();
-}
-
 // Reported on standard output and ended without the orderly shut-down,
 // but with a failure status.
 [[noreturn]] void reject_opcode(uint16_t opcode) {
@@ -68,6 +60,14 @@ inline uint8_t planned_step(const Instruction* in) {
 }
 
 }  // namespace
+
+void exec_call(Instruction* in) {
+  const Symbol* function = symbol_operand(in->op1);
+  if (!function || function->kind != kKindFunction || function->target >= kBuiltinCount)
+      [[unlikely]]
+    fatal_error(kMsgInvalidCall);
+  builtin_table[function->target].body();
+}
 
 int run_list(Instruction* head) {
   // Each step ends by jumping straight to the next one's code, so every
@@ -93,6 +93,7 @@ int run_list(Instruction* head) {
                                        &&member,
                                        &&element_pop,
                                        &&element_pop_push,
+                                       &&element_pop_push_call,
                                        &&element_pop_match,
                                        &&truth_test,
                                        &&truth_jump,
@@ -142,6 +143,9 @@ element_pop_push:
   binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
   in = next_of(in);
   NEXT();
+element_pop_push_call:
+  in = exec_element_call(in);
+  DISPATCH();
 element_pop_match:
   in = exec_element_match(in);
   DISPATCH();

@@ -47,7 +47,13 @@ void exec_match_subject(const Value* subject, Instruction* in);
 /// three instructions' effects; returns the instruction they lead to.
 Instruction* exec_element_match(Instruction* element);
 
-void exec_element(Instruction* in);    // push the element of array op1 at op2
+void exec_element(Instruction* in);  // push the element of array op1 at op2
+/// ELEMENT at `element`, POP into slot k, PUSH alias k, then CALL of a
+/// built-in: the four instructions' effects; returns the one after the
+/// CALL. A field whose text its built-in may read where it lies is lent.
+Instruction* exec_element_call(Instruction* element);
+/// CALL: runs the built-in that op1 names.
+void exec_call(Instruction* in);
 void exec_first_key(Instruction* in);  // flag 1: the array has no element
 void exec_next_key(Instruction* in);   // flag 1: no further element
 void exec_member(Instruction* in);     // flag 1: the key is absent

@@ -5,6 +5,7 @@
 #include "exec/binding.h"
 #include "exec/opcodes.h"
 #include "parser/emit.h"
+#include "records/field_use.h"
 #include "runtime/limits.h"
 
 namespace quib {
@@ -80,7 +81,12 @@ Step element_step(const Instruction* in) {
   const Instruction* next = next_of(pop);
   const int slot = static_cast<int>(pop->op1.raw);
   if (!settled(next) || alias_index_of(next->op1.raw) != slot) return kStepElementPop;
-  if (next->opcode == PUSH) return kStepElementPopPush;
+  if (next->opcode == PUSH) {
+    const Instruction* call = next_of(next);
+    const bool calls =
+        settled(call) && call->opcode == CALL && names_no_alias(call) && calls_text_reader(call);
+    return calls ? kStepElementPopPushCall : kStepElementPopPush;
+  }
   const bool matched = next->opcode == MATCHOP && alias_index_of(next->op2.raw) < 0;
   return matched ? kStepElementPopMatch : kStepElementPop;
 }

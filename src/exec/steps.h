@@ -39,6 +39,8 @@ enum Step : uint8_t {
   kStepElementPop,
   // The same, then PUSH alias k: an element passed to a built-in.
   kStepElementPopPush,
+  // The same, then the CALL of the built-in it is the last argument of.
+  kStepElementPopPushCall,
   // The same, then MATCHOP alias k, R (R naming no alias): an element
   // matched against a pattern.
   kStepElementPopMatch,

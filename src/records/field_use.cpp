@@ -18,6 +18,13 @@
 namespace quib {
 namespace {
 
+BuiltinBody builtin_of(const Instruction* call) {
+  const Symbol* function = deref<Symbol>(call->op1.ref);
+  return function && function->kind == kKindFunction && function->target < kBuiltinCount
+             ? builtin_table[function->target].body
+             : nullptr;
+}
+
 template <class Visit>
 void for_each_instruction(const Instruction* const* lists, int count, Visit visit) {
   for (int i = 0; i < count; ++i) {
@@ -83,9 +90,16 @@ class SlotTracer {
   FieldSet number_reads;
   FieldSet printed;  // shown by print, which reads a number only if the text looks numeric
 
-  // ELEMENTs whose element is read once, by the MATCHOP right after their
-  // POP, and by nothing else: with that MATCHOP.
-  std::vector<std::pair<Ref, Ref>> matched_once;
+  // ELEMENTs whose element is read once, right after their POP, and by
+  // nothing else: by a MATCHOP, or pushed as the last argument of a
+  // built-in that reads its text alone. With the instructions a jump must
+  // not land on.
+  struct ReadOnce {
+    Ref element;
+    Ref reader;  // the MATCHOP, or the PUSH of the argument
+    Ref call;    // the CALL after that PUSH, or 0
+  };
+  std::vector<ReadOnce> read_once;
 
   bool trace(const Instruction* head) {
     for (int& f : slot_field_) f = kNeverBound;
@@ -107,7 +121,8 @@ class SlotTracer {
   // What a slot bound to a constant field's element was used for.
   struct SlotUse {
     Ref element = 0;  // the ELEMENT that bound it, 0 for anything else
-    Ref match = 0;    // the MATCHOP right after its POP, reading it
+    Ref reader = 0;   // the MATCHOP or PUSH right after its POP, reading it
+    Ref call = 0;     // the CALL of a built-in after that PUSH
     int uses = 0;
   };
 
@@ -119,8 +134,8 @@ class SlotTracer {
   }
   void end_binding(int k) {
     const SlotUse& use = slot_use_[k];
-    if (use.element && use.match && use.uses == 1)
-      matched_once.emplace_back(use.element, use.match);
+    if (use.element && use.reader && use.uses == 1)
+      read_once.push_back({use.element, use.reader, use.call});
     slot_use_[k] = {};
   }
   void begin_binding(int k, const Instruction* pop) {
@@ -128,9 +143,16 @@ class SlotTracer {
     if (just_named_ < 0) return;
     slot_use_[k].element = just_element_;
     const Instruction* next = deref<Instruction>(pop->next);
-    if (next && next->next && next->opcode == MATCHOP && alias_index_of(next->op1.raw) == k &&
-        alias_index_of(next->op2.raw) < 0)
-      slot_use_[k].match = ref_of(next);
+    if (!next || !next->next || alias_index_of(next->op1.raw) != k) return;
+    if (next->opcode == MATCHOP && alias_index_of(next->op2.raw) < 0) {
+      slot_use_[k].reader = ref_of(next);
+    } else if (next->opcode == PUSH) {
+      const Instruction* call = deref<Instruction>(next->next);
+      if (call && call->next && call->opcode == CALL && calls_text_reader(call)) {
+        slot_use_[k].reader = ref_of(next);
+        slot_use_[k].call = ref_of(call);
+      }
+    }
   }
 
   bool step(const Instruction* in) {
@@ -159,18 +181,15 @@ class SlotTracer {
           return true;
         }
         if (frames_.empty()) return false;
+        ++frames_.back().arguments;
         if (const int n = field_in(in->op1.raw); n != kOther) {
           if (n == kNeverBound) return false;
-          frames_.back().push_back(n);
+          frames_.back().fields.push_back(n);
         }
         return true;
       case CALL: {
         if (frames_.empty()) return false;
-        const Symbol* function = deref<Symbol>(in->op1.ref);
-        const BuiltinBody body =
-            function && function->kind == kKindFunction && function->target < kBuiltinCount
-                ? builtin_table[function->target].body
-                : nullptr;
+        const BuiltinBody body = builtin_of(in);
         FieldSet* uses = &number_reads;
         if (body == builtin_print) {
           uses = &printed;
@@ -179,7 +198,14 @@ class SlotTracer {
           uses = nullptr;  // they read their arguments' texts alone
         }
         if (uses) {
-          for (int n : frames_.back()) uses->add(n);
+          for (int n : frames_.back().fields) uses->add(n);
+        }
+        // Without a target, sub and gsub reach the record while they run,
+        // which would read it around a lent field's terminator.
+        if ((body == builtin_sub || body == builtin_gsub) && frames_.back().arguments < 3) {
+          for (SlotUse& use : slot_use_) {
+            if (use.call == ref_of(in)) use.reader = use.call = 0;
+          }
         }
         frames_.pop_back();
         return true;
@@ -217,10 +243,20 @@ class SlotTracer {
   int just_named_ = kOther;
   Ref just_element_ = 0;
   SlotUse slot_use_[kAliasCount];
-  std::vector<std::vector<int>> frames_;
+  // The arguments of each call being laid down, innermost last.
+  struct Frame {
+    std::vector<int> fields;  // the fields passed, through their slots
+    int arguments = 0;
+  };
+  std::vector<Frame> frames_;
 };
 
 }  // namespace
+
+bool calls_text_reader(const Instruction* call) {
+  const BuiltinBody body = builtin_of(call);
+  return body == builtin_length || body == builtin_sub || body == builtin_gsub;
+}
 
 void find_observed_fields(const Instruction* const* lists, int count) {
   // $0 is also reached without an instruction naming it (patterns, built-ins
@@ -266,18 +302,20 @@ void find_observed_fields(const Instruction* const* lists, int count) {
   set_observed_field_numbers(observed.low, observed.high, printed.low, printed.high);
   forget_constant_fields();
   if (constants_written) return;
-  // An element matched once may be matched where its text lies, unless a
-  // jump can reach its MATCHOP without passing the ELEMENT.
-  std::vector<Ref> matched;
+  // An element read once may be read where its text lies, unless a jump
+  // can reach its reader (or the CALL after it) without passing the ELEMENT.
+  std::vector<Ref> in_place;
   if (traced) {
     const std::vector<Ref> targets = label_targets();
-    for (const auto& [element, match] : tracer.matched_once) {
-      if (std::find(targets.begin(), targets.end(), match) == targets.end())
-        matched.push_back(element);
+    const auto targeted = [&](Ref r) {
+      return r && std::find(targets.begin(), targets.end(), r) != targets.end();
+    };
+    for (const auto& use : tracer.read_once) {
+      if (!targeted(use.reader) && !targeted(use.call)) in_place.push_back(use.element);
     }
   }
   for (const auto& [element, n] : constant_elements) {
-    const bool once = std::find(matched.begin(), matched.end(), element) != matched.end();
+    const bool once = std::find(in_place.begin(), in_place.end(), element) != in_place.end();
     name_constant_field(element, n, once);
   }
 }

@@ -16,4 +16,9 @@ namespace quib {
 /// by a computed one.
 void find_observed_fields(const Instruction* const* lists, int count);
 
+/// Whether the CALL `call` runs length, sub or gsub: built-ins that read
+/// the text of their last argument and nothing else of it, and reach no
+/// field while they run, so that argument may be lent where it lies.
+bool calls_text_reader(const Instruction* call);
+
 }  // namespace quib

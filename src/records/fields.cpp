@@ -457,11 +457,11 @@ uint8_t constant_fields[size_t{1} << 16];
 std::vector<Ref> named_elements;
 }  // namespace
 
-constexpr uint8_t kMatchedOnce = 0x80;
+constexpr uint8_t kReadInPlace = 0x80;
 
-void name_constant_field(Ref element_instruction, int n, bool matched_once) {
+void name_constant_field(Ref element_instruction, int n, bool read_in_place) {
   constant_fields[element_instruction] =
-      static_cast<uint8_t>((n + 1) | (matched_once ? kMatchedOnce : 0));
+      static_cast<uint8_t>((n + 1) | (read_in_place ? kReadInPlace : 0));
   named_elements.push_back(element_instruction);
 }
 
@@ -471,7 +471,7 @@ void forget_constant_fields() {
 }
 
 Value* constant_field_cell(const Instruction* in) {
-  const int n = (constant_fields[ref_of(in)] & ~kMatchedOnce) - 1;
+  const int n = (constant_fields[ref_of(in)] & ~kReadInPlace) - 1;
   if (n < 0) return nullptr;
   reach_field_in_range(n);
   return field_cells[n];
@@ -480,12 +480,18 @@ Value* constant_field_cell(const Instruction* in) {
 namespace {
 char* lent_end = nullptr;  // the byte after the lent text, and what it held
 char lent_end_byte = 0;
+const Value* lent_cell = nullptr;  // the cell of the field lent, while it is
+const char* lent_text = nullptr;
 }  // namespace
 
-const char* lend_field_text(const Instruction* element, Value** cell, size_t* length) {
+namespace {
+// Each reader has an entry of its own, so that the match, the hot one,
+// keeps the loan inlined.
+[[gnu::always_inline]] inline const char* lend(const Instruction* element, Value** cell,
+                                               size_t* length) {
   const uint8_t entry = constant_fields[ref_of(element)];
-  if (!(entry & kMatchedOnce) || !field_texts_pending) return nullptr;
-  const int n = (entry & ~kMatchedOnce) - 1;
+  if (!(entry & kReadInPlace) || !field_texts_pending) return nullptr;
+  const int n = (entry & ~kReadInPlace) - 1;
   if (!is_pending(n)) return nullptr;
   if (n > 0) find_field_places(n);
   // Only where the store would keep the field's spare block, which then
@@ -503,8 +509,30 @@ const char* lend_field_text(const Instruction* element, Value** cell, size_t* le
   *lent_end = '\0';
   return text;
 }
+}  // namespace
 
-void return_field_text() { *lent_end = lent_end_byte; }
+const char* lend_field_text(const Instruction* element, Value** cell, size_t* length) {
+  return lend(element, cell, length);
+}
+
+const char* lend_field_text_to_call(const Instruction* element, Value** cell, size_t* length) {
+  const char* text = lend(element, cell, length);
+  // The built-in finds the text through its argument's cell.
+  if (text) {
+    lent_cell = *cell;
+    lent_text = text;
+  }
+  return text;
+}
+
+void return_field_text() {
+  *lent_end = lent_end_byte;
+  lent_cell = nullptr;
+}
+
+const char* lent_text_for(const Value* cell) {
+  return cell && cell == lent_cell ? lent_text : nullptr;
+}
 
 Value* whole_record_value() {
   reach_field(0);

@@ -43,24 +43,31 @@ Assoc* field_element_for(const Value* subscript);
 /// ELEMENT instructions whose subscript is a constant that names a field
 /// (and that no instruction writes) reach that field's cell without a
 /// lookup: told once before the run.
-void name_constant_field(Ref element_instruction, int n, bool matched_once);
+void name_constant_field(Ref element_instruction, int n, bool read_in_place);
 void forget_constant_fields();
 /// The cell of the field that the ELEMENT instruction `in` names by such a
 /// constant, reached as array_element would reach it; null for any other.
 Value* constant_field_cell(const Instruction* in);
-/// For an ELEMENT named with `matched_once`: its element is read once, by
-/// the MATCHOP right after it. When the field's text still waits in the
-/// record buffer, that match may read it there: the field is reached, its
-/// cell given to `*cell`, and the text, terminated for the moment, is
-/// returned; its store is put off until something else reaches the field
-/// (or the heap runs short, when it is made at once). The block kept back
-/// for it stays reserved meanwhile, so the heap fills exactly as if it had
-/// been stored. Null, with nothing done, in any other case. The text's
-/// length goes to `*length`; the record buffer's padding leaves at least
-/// 31 readable bytes after its end.
+/// For an ELEMENT named with `read_in_place`: its element is read once,
+/// right after it, by a MATCHOP or by a built-in that reads the text of
+/// its last argument alone (length, sub, gsub). When the field's text still
+/// waits in the record buffer, that reader may read it there: the field is
+/// reached, its cell given to `*cell`, and the text, terminated for the
+/// moment, is returned; its store is put off until something else reaches
+/// the field (or the heap runs short, when it is made at once). The block
+/// kept back for it stays reserved meanwhile, so the heap fills exactly as
+/// if it had been stored. Null, with nothing done, in any other case. The
+/// text's length goes to `*length`; the record buffer's padding leaves at
+/// least 31 readable bytes after its end.
 const char* lend_field_text(const Instruction* element, Value** cell, size_t* length);
+/// The same, for an element pushed as the last argument of a built-in.
+const char* lend_field_text_to_call(const Instruction* element, Value** cell, size_t* length);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
+/// While a field's text is lent: that text when `cell` is the field's
+/// cell, else null. The built-ins that may be lent a field read their
+/// argument's text through it.
+const char* lent_text_for(const Value* cell);
 /// The VALUE of element 0 ($0), its text stored if it was still pending.
 Value* whole_record_value();
 

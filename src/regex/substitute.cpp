@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "builtins/arguments.h"
 #include "exec/eval_stack.h"
 #include "regex/regex.h"
 #include "regex/replace_all.h"
@@ -63,13 +64,11 @@ bool take_three_arguments(StackEntry taken[3]) {
 }
 
 // A missing argument, or one without text, reads as the empty text.
+// The last argument may be a field lent where it lies.
 const char* text_arg(const Arguments& args, int i) {
-  return i < args.count && args.value[i] ? text_of(args.value[i]) : "";
+  return i < args.count ? argument_text_in_place(args.value[i]) : "";
 }
-const char* entry_text(StackEntry e) {
-  const Value* v = entry_value(e);
-  return v ? text_of(v) : "";
-}
+const char* entry_text(StackEntry e) { return argument_text_in_place(entry_value(e)); }
 
 struct Substitution {
   const char* pattern;

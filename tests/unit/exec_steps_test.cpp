@@ -336,7 +336,8 @@ TEST_F(Steps, JumpsCountAgainstTheLimitAsWithoutAPlan) {
 }
 
 // ELEMENT, POP slot k and PUSH alias k pass an element to a built-in in one
-// step; ELEMENT and POP alone bind it. Fields and array elements, a slot
+// step (with the CALL, when the built-in is length, sub or gsub); ELEMENT
+// and POP alone bind it. Fields and array elements, a slot
 // reused by the next element, and a jump straight to the PUSH, all as the
 // plain instructions leave them.
 TEST_F(Steps, ElementsBoundAndPassedAsThePlainInstructionsDo) {
@@ -345,6 +346,7 @@ TEST_F(Steps, ElementsBoundAndPassedAsThePlainInstructionsDo) {
   p.build = [] {
     Value* n = variable_value("n");
     Value* m = variable_value("m");
+    Value* g = variable_value("g");
     Value* flag = variable_value("flag");
     Symbol* a = array("a");
     emit(PUSH, op_raw(kArgumentMarker), op_none());
@@ -365,7 +367,16 @@ TEST_F(Steps, ElementsBoundAndPassedAsThePlainInstructionsDo) {
     emit(PUSH, op_value(alias_table[1]), op_none());
     emit(CALL, op_symbol(lookup_symbol("length")), op_none());
     emit(COPY, op_value(m), op_value(rv_value()));
-    return std::vector<Value*>{n, m, array_element(a, constant("alpha")),
+    // The target of gsub, its last argument, likewise.
+    emit(PUSH, op_raw(kArgumentMarker), op_none());
+    emit(PUSH, op_value(constant("a")), op_none());
+    emit(PUSH, op_value(constant("A")), op_none());
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(2), op_none());
+    emit(PUSH, op_value(alias_table[2]), op_none());
+    emit(CALL, op_symbol(lookup_symbol("gsub")), op_none());
+    emit(COPY, op_value(g), op_value(rv_value()));
+    return std::vector<Value*>{n, m, g, array_element(a, constant("alpha")),
                                array_element(a, constant("12.5"))};
   };
   p.before_run = [&](int k) {
@@ -373,7 +384,7 @@ TEST_F(Steps, ElementsBoundAndPassedAsThePlainInstructionsDo) {
     give_text(value_of("flag"), k == 2 ? "1" : "0");
   };
   p.runs = 4;
-  expect_same_as_plain(p, "elements passed to length");
+  expect_same_as_plain(p, "elements passed to length and gsub");
 }
 
 // ASSIGN t, C; EQ V(t), Z; GOTO: the truth test in one step, for constants

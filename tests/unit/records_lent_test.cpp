@@ -20,13 +20,15 @@ namespace {
 class LentFields : public Records {
  protected:
   // What one run saw, one line per event.
-  std::string run_in_child(const std::string& input, int n, bool lend) {
+  enum class Loan { kNone, kToMatch, kToCall };
+
+  std::string run_in_child(const std::string& input, int n, Loan loan) {
     const std::string out = ::testing::TempDir() + "quib_lent_" + std::to_string(::getpid());
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
       std::ofstream o(out);
-      record_run(o, input, n, lend);
+      record_run(o, input, n, loan);
       o.close();
       ::_exit(0);
     }
@@ -39,8 +41,9 @@ class LentFields : public Records {
   }
 
  private:
-  void record_run(std::ofstream& o, const std::string& input, int n, bool lend) {
-    // Stands for the ELEMENT of field n whose element only a MATCHOP reads.
+  void record_run(std::ofstream& o, const std::string& input, int n, Loan loan) {
+    // Stands for the ELEMENT of field n whose element only a MATCHOP, or a
+    // built-in reading its last argument's text, reads.
     Instruction* element = deref<Instruction>(heap_alloc_record(sizeof(Instruction)));
     name_constant_field(ref_of(element), n, true);
     open_text(input);
@@ -48,12 +51,24 @@ class LentFields : public Records {
     for (int record = 1; next_record() == 0; ++record) {
       Value* cell = nullptr;
       size_t length = 0;
-      const char* text = lend ? lend_field_text(element, &cell, &length) : nullptr;
+      const char* text = loan == Loan::kToMatch  ? lend_field_text(element, &cell, &length)
+                         : loan == Loan::kToCall ? lend_field_text_to_call(element, &cell, &length)
+                                                 : nullptr;
       const bool was_lent = text != nullptr;
       lends += was_lent;
       if (!was_lent) text = text_of(field(n));
+      // A built-in finds the lent text through the field's cell.
+      if (loan == Loan::kToCall && was_lent && lent_text_for(field(n)) != text)
+        o << "the cell does not lead to the lent text\n";
       o << record << " match " << (std::strstr(text, "ar") != nullptr) << '\n';
+      // A built-in may take blocks while the text is lent (sub and gsub
+      // store their result): the heap runs short in the middle of the loan.
+      if (record == 6) {
+        exhaust_heap(o);
+        o << "still " << text << '\n';
+      }
       if (was_lent) return_field_text();
+      if (lent_text_for(field(n))) o << "the loan outlived its reader\n";
       if (record == 3) exhaust_heap(o);
       if (record == 4) o << "reached " << text_of(field(n)) << '\n';
       if (record == 5) {
@@ -83,8 +98,9 @@ TEST_F(LentFields, HeapFillsAsIfTheFieldWereStoredAtOnce) {
       "bar 1\nfoo 2\nstar 3 extra words that make this record much longer than the rest of them\n"
       "x 4\nmarch 5\nyarn 6\n\nlast record ar\n";
   for (int n : {0, 1, 2}) {
-    std::string stored = run_in_child(input, n, false);
-    std::string lent = run_in_child(input, n, true);
+    std::string stored = run_in_child(input, n, Loan::kNone);
+    std::string lent = run_in_child(input, n, Loan::kToMatch);
+    std::string lent_to_call = run_in_child(input, n, Loan::kToCall);
     // The last line tells how many matches read the record buffer.
     const auto last_line = [](std::string& s) {
       const size_t at = s.rfind("lent ");
@@ -94,8 +110,10 @@ TEST_F(LentFields, HeapFillsAsIfTheFieldWereStoredAtOnce) {
     };
     EXPECT_EQ(last_line(stored), "lent 0\n");
     EXPECT_NE(last_line(lent), "lent 0\n") << "field " << n;
+    EXPECT_NE(last_line(lent_to_call), "lent 0\n") << "field " << n;
     EXPECT_FALSE(stored.empty());
     EXPECT_EQ(lent, stored) << "field " << n;
+    EXPECT_EQ(lent_to_call, stored) << "field " << n;
   }
 }
 
