@@ -480,8 +480,6 @@ Value* constant_field_cell(const Instruction* in) {
 namespace {
 char* lent_end = nullptr;  // the byte after the lent text, and what it held
 char lent_end_byte = 0;
-const Value* lent_cell = nullptr;  // the cell of the field lent, while it is
-const char* lent_text = nullptr;
 }  // namespace
 
 namespace {
@@ -528,10 +526,6 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
 void return_field_text() {
   *lent_end = lent_end_byte;
   lent_cell = nullptr;
-}
-
-const char* lent_text_for(const Value* cell) {
-  return cell && cell == lent_cell ? lent_text : nullptr;
 }
 
 Value* whole_record_value() {

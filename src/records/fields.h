@@ -64,10 +64,15 @@ const char* lend_field_text(const Instruction* element, Value** cell, size_t* le
 const char* lend_field_text_to_call(const Instruction* element, Value** cell, size_t* length);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
+/// The cell and text of the field lent to a built-in, while it is.
+inline const Value* lent_cell = nullptr;
+inline const char* lent_text = nullptr;
 /// While a field's text is lent: that text when `cell` is the field's
 /// cell, else null. The built-ins that may be lent a field read their
 /// argument's text through it.
-const char* lent_text_for(const Value* cell);
+inline const char* lent_text_for(const Value* cell) {
+  return cell && cell == lent_cell ? lent_text : nullptr;
+}
 /// The VALUE of element 0 ($0), its text stored if it was still pending.
 Value* whole_record_value();
 

@@ -68,7 +68,10 @@ bool take_three_arguments(StackEntry taken[3]) {
 const char* text_arg(const Arguments& args, int i) {
   return i < args.count ? argument_text_in_place(args.value[i]) : "";
 }
-const char* entry_text(StackEntry e) { return argument_text_in_place(entry_value(e)); }
+const char* entry_text(StackEntry e) {
+  const Value* v = entry_value(e);
+  return v ? text_of(v) : "";
+}
 
 struct Substitution {
   const char* pattern;
@@ -94,7 +97,9 @@ struct Substitution {
 Substitution substitution_arguments() {
   StackEntry three[3];
   if (take_three_arguments(three)) {
-    return {entry_text(three[0]), entry_text(three[1]), entry_text(three[2])};
+    // Only the target, the last of the three, can be a lent field.
+    return {entry_text(three[0]), entry_text(three[1]),
+            argument_text_in_place(entry_value(three[2]))};
   }
   return substitution_arguments_popped();
 }
