@@ -9,6 +9,7 @@
 #include "runtime/limits.h"
 #include "runtime/number_text.h"
 #include "runtime/symbol.h"
+#include "runtime/text_bytes.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -105,7 +106,9 @@ void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings
 bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings) {
   if (!item || !has_text(item)) return false;
   if (!value_looks_numeric(item)) {
-    fputs_unlocked(text_of(item), out);
+    // The text ends inside its block, so it is measured within it.
+    const char* text = text_of(item);
+    write_bytes(out, text, text_length_within(text, heap_text_capacity(item->text)));
   } else if (!settings.ofmt_is_fixed6()) {
     write_through_ofmt(out, item, settings);
   } else {
