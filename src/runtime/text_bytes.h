@@ -62,7 +62,7 @@ inline void move_bytes(char* dest, const char* src, size_t n) {
 /// strnlen: the length of the text at the start of a buffer of `size`
 /// bytes, or `size` when the buffer holds no terminator. Only the buffer's
 /// own bytes are read, several at a time.
-inline size_t text_length_within(const char* text, size_t size) {
+[[gnu::always_inline]] inline size_t text_length_within(const char* text, size_t size) {
   size_t k = 0;
 #if defined(__SSE2__)
   if (size >= 16) {
