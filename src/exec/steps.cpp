@@ -91,7 +91,6 @@ Step element_step(const Instruction* in) {
   return matched ? kStepElementPopMatch : kStepElementPop;
 }
 
-// ASSIGN t, C; EQ V(t), Z; GOTO: a truth value tested, nothing bound.
 // EQ V(t), Z then a GOTO, nothing bound.
 bool tests_truth_of(const Instruction* eq, const Symbol* t) {
   const Instruction* jump = settled(eq) ? next_of(eq) : nullptr;
@@ -99,6 +98,7 @@ bool tests_truth_of(const Instruction* eq, const Symbol* t) {
          eq->op1.ref == t->target && names_no_alias(eq);
 }
 
+// ASSIGN t, C; EQ V(t), Z; GOTO: a truth value tested, nothing bound.
 bool is_truth_test(const Instruction* in) {
   return in->opcode == ASSIGN && settled(in) && names_no_alias(in) &&
          tests_truth_of(next_of(in), deref<Symbol>(in->op1.ref));

@@ -258,13 +258,17 @@ int search_past_runs(const char* subject, const char* compiled) {
   return 0;
 }
 
+// The end of the plain bytes that open a form.
+inline const char* plain_literals_end(const char* compiled) {
+  while (is_plain_literal(byte_at(compiled))) ++compiled;
+  return compiled;
+}
+
 // search_regex for a form that does not open with "^", on a non-empty subject.
 inline int search_unanchored(const char* subject, const char* compiled) {
   // A form of plain bytes alone is its own literal text (the empty form
   // too, which matches at once).
-  const char* q = compiled;
-  while (is_plain_literal(byte_at(q))) ++q;
-  if (!*q) return std::strstr(subject, compiled) != nullptr;
+  if (!*plain_literals_end(compiled)) return std::strstr(subject, compiled) != nullptr;
   return search_by_run(subject, compiled);
 }
 
@@ -320,8 +324,7 @@ int search_regex(const char* subject, const char* compiled) {
 }
 
 int search_regex_sized(const char* subject, size_t length, const char* compiled) {
-  const char* q = compiled;
-  while (is_plain_literal(byte_at(q))) ++q;
+  const char* q = plain_literals_end(compiled);
   // The empty subject and the empty form keep search_regex's own rules.
   if (*q || q == compiled || length == 0) return search_regex(subject, compiled);
   return contains_literal(subject, length, compiled, static_cast<size_t>(q - compiled));
