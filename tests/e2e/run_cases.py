@@ -18,6 +18,18 @@ A table is a TOML file of [[case]] entries:
            these contents (input files included where they were changed)
   may_leave
            names that may be left behind without a check of contents
+  stdout_to
+           where standard output goes instead of being captured: a path
+           opened for writing (such as "/dev/full"), "closed" (descriptor
+           1 closed) or "broken pipe" (a pipe whose reader has gone)
+  stdin_from
+           where standard input comes from instead of `stdin`: a path,
+           relative to the run's directory, opened for reading (a
+           directory too), or "closed" (descriptor 0 closed)
+  sigpipe  "ignore": the run starts with SIGPIPE ignored, as a caller that
+           handles EPIPE itself leaves it (default: SIGPIPE's default)
+
+A negative status is the number of the signal that ended the run.
 
 Every text is read as Latin-1, so "\\u00ff" is the byte 0xFF and "\\u0000" a
 NUL byte. Each case runs in a fresh temporary directory; afterwards nothing
@@ -25,6 +37,7 @@ may be there but the input files and the expected files.
 """
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -41,6 +54,28 @@ def show(data):
     return repr(data)[:2000]
 
 
+def open_stream(where, work, for_writing):
+    """The descriptor a redirected standard stream of a case starts from,
+    or None when the child is to find that descriptor closed."""
+    if where == "closed":
+        return None
+    if where == "broken pipe":
+        reader, writer = os.pipe()
+        os.close(reader)
+        return writer
+    path = os.path.join(work, where)
+    return os.open(path, os.O_WRONLY if for_writing else os.O_RDONLY)
+
+
+def child_setup(close_fds, ignore_sigpipe):
+    def setup():
+        if ignore_sigpipe:
+            signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        for fd in close_fds:
+            os.close(fd)
+    return setup
+
+
 def run_case(case, bin_dir, wrapper, timeout_scale=1):
     failures = []
     binary = os.path.join(os.path.abspath(bin_dir), case.get("bin", "quib"))
@@ -52,13 +87,34 @@ def run_case(case, bin_dir, wrapper, timeout_scale=1):
             with open(path, "wb") as f:
                 f.write(as_bytes(contents))
         command = wrapper + [binary] + [a for a in case.get("args", [])]
+        streams = {"stdout": subprocess.PIPE}
+        if "stdin_from" not in case:
+            streams["input"] = as_bytes(case.get("stdin", ""))
+        close_in_child, opened = [], []
+        for name, key, fd, writing in (("stdin", "stdin_from", 0, False),
+                                       ("stdout", "stdout_to", 1, True)):
+            if key in case:
+                stream = open_stream(case[key], work, writing)
+                if stream is None:
+                    streams[name] = subprocess.DEVNULL
+                    close_in_child.append(fd)
+                else:
+                    streams[name] = stream
+                    opened.append(stream)
         try:
-            proc = subprocess.run(command, cwd=work, input=as_bytes(case.get("stdin", "")),
-                                  capture_output=True, timeout=case.get("timeout", TIMEOUT) * timeout_scale)
+            proc = subprocess.run(command, cwd=work, stderr=subprocess.PIPE, **streams,
+                                  preexec_fn=child_setup(close_in_child,
+                                                         case.get("sigpipe") == "ignore"),
+                                  timeout=case.get("timeout", TIMEOUT) * timeout_scale)
         except subprocess.TimeoutExpired:
             return ["timed out"]
-        stdout, stderr = proc.stdout, proc.stderr
-        if "stdout_contains" in case:
+        finally:
+            for stream in opened:
+                os.close(stream)
+        stdout, stderr = proc.stdout or b"", proc.stderr
+        if "stdout_to" in case:
+            pass  # nothing was captured
+        elif "stdout_contains" in case:
             if as_bytes(case["stdout_contains"]) not in stdout:
                 failures.append(f"stdout lacks {case['stdout_contains']!r}: {show(stdout)}")
         elif stdout != as_bytes(case.get("stdout", "")):
