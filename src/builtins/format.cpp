@@ -337,22 +337,27 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
         segment.argument >= 0 && segment.argument < count ? args[segment.argument] : nullptr;
     const char* directive = pool + segment.offset;
     if (write_simple(stream, directive, segment.kind, arg)) continue;
+    // fprintf fails without the stream's error flag when it cannot produce
+    // the directive at all (a width beyond INT_MAX): a write error as well.
+    int written = 0;
     switch (segment.kind) {
       case ArgKind::kSigned:
-        std::fprintf(stream, directive, arg ? static_cast<int>(to_int16(arg->number)) : 0);
+        written =
+            std::fprintf(stream, directive, arg ? static_cast<int>(to_int16(arg->number)) : 0);
         break;
       case ArgKind::kUnsigned:
-        std::fprintf(stream, directive, arg ? static_cast<unsigned>(low_16_bits(arg->number)) : 0u);
+        written = std::fprintf(stream, directive,
+                               arg ? static_cast<unsigned>(low_16_bits(arg->number)) : 0u);
         break;
       case ArgKind::kDouble:
-        std::fprintf(stream, directive, arg ? static_cast<double>(arg->number) : 0.0);
+        written = std::fprintf(stream, directive, arg ? static_cast<double>(arg->number) : 0.0);
         break;
       case ArgKind::kChar: {
         int c = arg ? static_cast<unsigned char>(text_of(arg)[0]) : 0;
         if (c != 0) {
-          std::fprintf(stream, directive, c);
+          written = std::fprintf(stream, directive, c);
         } else {
-          std::fprintf(stream, directive + segment.length + 1, "");
+          written = std::fprintf(stream, directive + segment.length + 1, "");
         }
         break;
       }
@@ -361,11 +366,12 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
         if (segment.length == 2) {
           write_bytes(stream, text, std::strlen(text));  // plain %s, the common case
         } else {
-          std::fprintf(stream, directive, text);
+          written = std::fprintf(stream, directive, text);
         }
         break;
       }
     }
+    if (written < 0) output_failed(stream);
   }
   return true;
 }

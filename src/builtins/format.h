@@ -50,7 +50,8 @@ void compile_printf_format(const char* text, CompiledFormat& out);
 
 /// Writes the segments to `stream`. A conversion whose argument index is
 /// -1 or beyond `count` formats the empty text or 0. Returns false when it
-/// stopped at a kBadFormat segment (everything before it is written).
+/// stopped at a kBadFormat segment (everything before it is written). A
+/// stream that cannot take the output ends the run with AWKRUN80E.
 bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* const* args,
                   int count);
 

@@ -40,7 +40,7 @@ class OutputLine {
     const size_t capacity = heap_text_capacity(block);
     if (capacity >= kMaxPiece) [[unlikely]] {
       send();
-      fputs_unlocked(text, stream_);
+      if (fputs_unlocked(text, stream_) == EOF) output_failed(stream_);
       end_ = put_separator(separator, end_);
       return;
     }

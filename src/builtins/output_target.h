@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 
+#include "builtins/stream_write.h"
 #include "exec/eval_stack.h"
 
 namespace quib {
@@ -22,9 +23,10 @@ inline std::FILE* open_output_target(const char* open_failure) {
   return redirected ? open_redirection_file(open_failure) : stdout;
 }
 
-/// Closes a file target; standard output stays open.
+/// Closes a file target; standard output stays open. The close writes
+/// what the file's buffer still holds, so a failed close is a write error.
 inline void close_output_target(std::FILE* target) {
-  if (target != stdout) std::fclose(target);
+  if (target != stdout && std::fclose(target) != 0) output_failed(target);
 }
 
 }  // namespace quib

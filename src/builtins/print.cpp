@@ -4,6 +4,7 @@
 #include "builtins/format.h"
 #include "builtins/output_line.h"
 #include "builtins/output_target.h"
+#include "builtins/stream_write.h"
 #include "exec/eval_stack.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
@@ -114,8 +115,8 @@ bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings)
   } else {
     return false;
   }
-  if (settings.separator) putc_unlocked(settings.separator, out);
-  if (settings.terminator) putc_unlocked(settings.terminator, out);
+  if (settings.separator && putc_unlocked(settings.separator, out) == EOF) output_failed(out);
+  if (settings.terminator && putc_unlocked(settings.terminator, out) == EOF) output_failed(out);
   return true;
 }
 

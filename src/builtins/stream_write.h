@@ -2,13 +2,19 @@
 // Where the C library exposes the stream's put area (as it does for its own
 // inline putc_unlocked), bytes that fit in the room left are copied there
 // directly: exactly what putc_unlocked would do for each byte in turn.
-// Anything else goes through fwrite.
+// Anything else goes through fwrite, whose result is checked: a stream that
+// cannot take the bytes ends the run.
 #pragma once
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 namespace quib {
+
+/// Ends the run with AWKRUN80E, naming what `stream` writes to: "standard
+/// output", or the file of the redirected statement being executed.
+/// `stream` is only compared, never used, so it may be closed already.
+[[noreturn, gnu::cold]] void output_failed(const std::FILE* stream);
 
 inline void write_bytes(std::FILE* stream, const char* bytes, size_t length) {
 #if defined(__GLIBC__)
@@ -19,7 +25,7 @@ inline void write_bytes(std::FILE* stream, const char* bytes, size_t length) {
     return;
   }
 #endif
-  fwrite_unlocked(bytes, 1, length, stream);
+  if (fwrite_unlocked(bytes, 1, length, stream) != length) output_failed(stream);
 }
 
 }  // namespace quib

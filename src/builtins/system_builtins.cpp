@@ -4,6 +4,7 @@
 
 #include "builtins/arguments.h"
 #include "builtins/builtins.h"
+#include "builtins/stream_write.h"
 #include "platform/command.h"
 #include "records/record_reader.h"
 #include "runtime/runtime.h"
@@ -23,8 +24,9 @@ void builtin_system() {
     return;
   }
   take_argument_marker();
-  // The command's output must come after what the program wrote so far.
-  std::fflush(nullptr);
+  // The command's output must come after what the program wrote so far,
+  // and the command does not run when that output cannot be written.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) output_failed(stdout);
   int status = run_command(argument_text(argument_of(e)));
   set_number(rv_value(), static_cast<float>(static_cast<int16_t>(status)));
 }

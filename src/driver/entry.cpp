@@ -1,8 +1,12 @@
 #include "driver/entry.h"
 
+#include <cstdlib>
+
 #include "driver/command_line.h"
+#include "driver/exit.h"
 #include "exec/executor.h"
 #include "parser/parser.h"
+#include "platform/standard_descriptors.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -10,6 +14,10 @@
 namespace quib {
 
 void run_interpreter(int argc, char** argv) {
+  // Without a stand-in for a closed standard descriptor, the program file
+  // or a data file could become standard output or input. A system without
+  // /dev/null is the only reason this fails.
+  if (!occupy_closed_standard_descriptors()) std::_Exit(kExitFailure);
   parse_command_line(argc, argv);
   init_runtime(command_line.heap_size);
   store_text(symbol_value(fs_symbol), command_line.separator.c_str());

@@ -40,6 +40,13 @@ void shut_down(int status) {
     std::fflush(stdout);
     wait_for_key();
   }
+  // An end that would report success checks that all the output reached
+  // standard output; the error flag also keeps a failure of a write whose
+  // result nothing looked at.
+  if (status == kExitOk && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    std::fprintf(stderr, kMsgWriteError, "standard output");
+    status = kExitFailure;
+  }
   close_program_source();
   remove_temp_program();
   std::fflush(nullptr);

@@ -4,47 +4,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 
 #include "driver/exit.h"
+#include "platform/temp_file.h"
 #include "runtime/limits.h"
 
 namespace quib {
 namespace {
 // The temporary program file has a name of its own per run, and is created
 // exclusively: a file or link of that name planted by someone else is never
-// written through.
+// written through. Its name is let go of as soon as it is open, and the
+// program is written and read through the descriptor, so no end of the
+// run, however abrupt, leaves it behind. Only where the name could not be
+// let go of is the file removed at shut-down.
 std::string temp_name;
+bool temp_name_kept = false;
 int temp_fd = -1;
-
-// A run ended by a signal (a closed pipe, an interrupt, a kill) never
-// reaches the shut-down, so the file would stay behind. The handler can
-// only use what is safe in a signal: the name in a fixed buffer, unlink,
-// and the signal raised again with its default action, so the run still
-// ends as that signal ends it.
-char signal_temp_name[64];
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
-
-extern "C" void remove_temp_and_reraise(int signal_number) {
-  if (signal_temp_name[0]) unlink(signal_temp_name);
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-// Signals the caller chose to ignore (nohup, a pipe writer that handles
-// EPIPE) stay ignored.
-void remove_temp_on_ending_signals() {
-  for (int signal_number : kEndingSignals) {
-    struct sigaction now {};
-    if (sigaction(signal_number, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
-    struct sigaction handler {};
-    handler.sa_handler = remove_temp_and_reraise;
-    sigemptyset(&handler.sa_mask);
-    sigaction(signal_number, &handler, nullptr);
-  }
-}
 
 bool write_all(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -63,12 +39,11 @@ void create_temp_file() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "$$temp$$.%d.%d", static_cast<int>(getpid()), attempt);
-    int fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = create_private_file(name);
     if (fd >= 0) {
       temp_name = name;
+      temp_name_kept = !release_file_name(name);
       temp_fd = fd;
-      std::memcpy(signal_temp_name, name, sizeof signal_temp_name);
-      remove_temp_on_ending_signals();
       return;
     }
     if (errno != EEXIST) break;
@@ -84,13 +59,13 @@ void set_program_text(const std::string& text) {
     fatal_error(kMsgTempFile);
   }
   program_source_fd = temp_fd;
+  program_source_name = temp_name;
 }
 
 void remove_temp_program() {
-  if (!temp_name.empty()) {
-    signal_temp_name[0] = '\0';
+  if (temp_name_kept) {
     unlink(temp_name.c_str());
-    temp_name.clear();
+    temp_name_kept = false;
   }
 }
 

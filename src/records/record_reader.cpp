@@ -1,6 +1,7 @@
 #include "records/record_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +26,8 @@ constexpr size_t kInputBlockSize = 64 * 1024;
 
 struct Input {
   int fd = -1;
-  bool ended = false;  // read(2) reported the end or an error: do not ask again
+  std::string name;    // for the message of a read error; "CON": standard input
+  bool ended = false;  // read(2) reported the end: do not ask again
   size_t pos = 0;
   size_t len = 0;
   // A record used where it lies is read 64 bytes at a time by the splitter.
@@ -82,6 +84,9 @@ const RecordSeparators& current_separators() {
   return separators;
 }
 
+// A read that fails is not the end of the input: what was not read is lost.
+[[noreturn, gnu::cold]] void read_failed() { fatal_errorf(kMsgReadError, input.name.c_str()); }
+
 bool refill() {
   if (input.ended || input.fd < 0) return false;
   for (;;) {
@@ -91,7 +96,10 @@ bool refill() {
       input.len = static_cast<size_t>(n);
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      read_failed();
+    }
     input.ended = true;
     return false;
   }
@@ -125,13 +133,21 @@ void close_current_input() {
 bool open_input(const char* name) {
   close_current_input();
   int fd = STDIN_FILENO;
-  if (std::strcmp(name, "CON") != 0 && std::strcmp(name, "-") != 0) {
+  const bool standard_input = std::strcmp(name, "CON") == 0 || std::strcmp(name, "-") == 0;
+  if (!standard_input) {
     do {
       fd = open(name, O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
+    // A directory opens for reading here but is not a file of records.
+    struct stat status;
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+      close(fd);
+      return false;
+    }
   }
   input.fd = fd;
+  input.name = standard_input ? "CON" : name;
   input.ended = false;
   input.pos = 0;
   input.len = 0;

@@ -13,7 +13,9 @@ namespace quib {
 inline Symbol* nr_symbol = nullptr;
 
 /// Opens the data file `name` ("CON" or "-": standard input) as the current
-/// input; false when it cannot be opened. A finished input is closed first.
+/// input; false when it cannot be opened or is a directory. A finished
+/// input is closed first. A read of it that fails ends the run with
+/// AWKRUN81E.
 bool open_input(const char* name);
 /// Starts a new input: the FNR counter and the pending end-of-input mark
 /// are cleared.

@@ -69,6 +69,7 @@ inline constexpr const char* kMsgTooManyFields = "AWKRUN99E No. fields exceeds m
 inline constexpr const char* kMsgFieldMismatch = "AWKRUN15E mismatch %f %f %s ## %s\n";
 inline constexpr const char* kMsgFirstDataFile = "AWKRUN21E cannot open datafile..\n";
 inline constexpr const char* kMsgLaterDataFile = "AWKRUN21E cannot open data file\n";
+inline constexpr const char* kMsgReadError = "AWKRUN81E read error on '%s'\n";
 
 // ---- output and built-ins -------------------------------------------------------------
 inline constexpr const char* kMsgPrintOpen =
@@ -76,6 +77,7 @@ inline constexpr const char* kMsgPrintOpen =
 inline constexpr const char* kMsgPrintfOpen =
     "AWKRUN79E cannot open output file given in 'printf' statement '%s'\n";
 inline constexpr const char* kMsgBadFormat = "AWKRUN55E invalid format string\n";
+inline constexpr const char* kMsgWriteError = "AWKRUN80E write error on '%s'\n";
 
 // ---- regular expressions ------------------------------------------------------------------
 inline constexpr const char* kMsgUnmatchedBracket =

@@ -9,6 +9,7 @@
 
 #include "driver/exit.h"
 #include "driver/program_source.h"
+#include "runtime/limits.h"
 #include "scanner/scanner_messages.h"
 
 namespace quib {
@@ -61,7 +62,7 @@ bool refill() {
     ssize_t got = read(source_fd(), buffer + valid, room);
     if (got < 0) {
       if (errno == EINTR) continue;
-      scanner_fatal(kMsgReadFailed);
+      fatal_errorf(kMsgReadError, program_source_name.c_str());
     }
     if (got == 0) {
       source_ended = true;  // a held CR stays: it ends the text alone

@@ -14,6 +14,5 @@ inline constexpr const char* kMsgNewlineInString = "AWKLEX01W new-line in string
 
 // The scanner's own fatal errors (status 1, see scanner_fatal).
 inline constexpr const char* kMsgBufferOverflow = "scanner internal error: input buffer overflow";
-inline constexpr const char* kMsgReadFailed = "read() in scanner failed";
 
 }  // namespace quib

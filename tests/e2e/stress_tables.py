@@ -387,15 +387,18 @@ def hostile_cases():
         "files": {"data": "a\n", "sub/keep": ""},
     })
     cases.append({
-        "name": "a directory as the only data file reads as an empty input",
+        "name": "a directory as the only data file cannot be opened: nothing runs",
         "args": [arg('BEGIN { print "b" } { print } END { print "e", NR }'), "sub"],
-        "stdout": "b \ne  \n",
+        "stderr": "AWKRUN21E cannot open datafile..\n",
+        "status": 2,
         "files": {"sub/keep": "x\n"},
     })
     cases.append({
-        "name": "a directory after a data file reads as an empty input",
+        "name": "a directory after a data file cannot be opened: the files after it and END do not run",
         "args": [arg('{ print } END { print "e", NR, FILENAME }'), "data", "sub", "data"],
-        "stdout": "a \na \ne 2.000000 data \n",
+        "stdout": "a \n",
+        "stderr": "AWKRUN21E cannot open data file\n",
+        "status": 2,
         "files": {"data": "a\n", "sub/keep": "x\n"},
     })
     cases.append({

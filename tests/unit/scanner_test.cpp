@@ -498,12 +498,13 @@ TEST(ScannerDeath, AMatchLargerThanTheBufferIsFatal) {
               ::testing::StartsWith("\nscanner internal error: input buffer overflow\n"));
 }
 
-TEST(ScannerDeath, AFailedReadIsFatal) {
+TEST(ScannerDeath, AFailedReadIsAReadErrorOnTheProgramSource) {
   use_program_text("");
   program_source_fd = open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(program_source_fd, 0);
-  EXPECT_EXIT(next_token(), ::testing::ExitedWithCode(1),
-              ::testing::StartsWith("\nread() in scanner failed\n"));
+  program_source_name = "prog.awk";
+  EXPECT_EXIT(next_token(), ::testing::ExitedWithCode(2),
+              ::testing::StartsWith("AWKRUN81E read error on 'prog.awk'\n"));
 }
 
 TEST(Scanner, AOneByteTokenDoesNotWaitForMoreText) {

@@ -1,0 +1,18 @@
+// A private temporary file that no end of the run can leave behind.
+#pragma once
+
+namespace quib {
+
+/// Creates the file `name` for reading and writing by its owner only;
+/// never opens an existing file or follows a link. The descriptor, or -1
+/// with errno set (EEXIST when the name is taken).
+int create_private_file(const char* name);
+
+/// Lets go of the name of a file this run holds open, so that the file
+/// ends with the descriptor however the run ends (a kill, a crash, a
+/// limit); the descriptor stays usable. Where an open file cannot be
+/// deleted, the file is created to vanish when it is closed and this does
+/// nothing. False when the name stays in place.
+bool release_file_name(const char* name);
+
+}  // namespace quib
