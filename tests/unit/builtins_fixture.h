@@ -17,12 +17,14 @@
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
+#include "scratch_directory.h"
 
 namespace quib::testing_support {
 
 class BuiltinTest : public ::testing::Test {
  public:
   void SetUp() override {
+    ASSERT_TRUE(scratch_.made());
     init_runtime(30720);
     one_value = set_number(new_value(), 1);
     rv_symbol = lookup_symbol("@@RV@@");
@@ -73,9 +75,8 @@ class BuiltinTest : public ::testing::Test {
   static std::string result_text() { return text_of(rv_value()); }
   static float result_number() { return rv_value()->number; }
 
-  static std::string temp_path(const char* name) {
-    return ::testing::TempDir() + "quib_builtins_" + name;
-  }
+  /// A path in the test's own directory, removed with it after the test.
+  std::string temp_path(const char* name) const { return scratch_.path(name); }
   static std::string file_contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -85,6 +86,9 @@ class BuiltinTest : public ::testing::Test {
   static void write_file(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
   }
+
+ private:
+  quib_test::ScratchDirectory scratch_{"quib_builtins_"};
 };
 
 }  // namespace quib::testing_support

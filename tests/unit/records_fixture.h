@@ -16,6 +16,7 @@
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
+#include "scratch_directory.h"
 
 namespace quib_test {
 
@@ -26,22 +27,15 @@ class Records : public ::testing::Test {
     quib::store_text(quib::symbol_value(quib::fs_symbol), " \t");
     quib::store_text(quib::symbol_value(quib::rs_symbol), "\n");
     quib::init_fields();
-    char pattern[] = "/tmp/quib-records-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& path : written_) std::remove(path.c_str());
-    rmdir(directory_.c_str());
+    ASSERT_TRUE(directory_.made());
   }
 
   /// Writes `contents` to a file of its own and returns its path.
   std::string write_file(const std::string& contents) {
-    std::string path = directory_ + "/input" + std::to_string(written_.size());
+    std::string path = directory_.path("input" + std::to_string(files_written_++));
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(contents.data(), 1, contents.size(), f);
     std::fclose(f);
-    written_.push_back(path);
     return path;
   }
   /// Makes `contents` the current input, as the run loop does for a new file.
@@ -82,8 +76,8 @@ class Records : public ::testing::Test {
   }
 
  private:
-  std::string directory_;
-  std::vector<std::string> written_;
+  ScratchDirectory directory_{"quib-records-"};
+  int files_written_ = 0;
 };
 
 }  // namespace quib_test
