@@ -29,7 +29,7 @@ A table is a TOML file of [[case]] entries:
   sigpipe  "ignore": the run starts with SIGPIPE ignored, as a caller that
            handles EPIPE itself leaves it (default: SIGPIPE's default)
 
-A negative status is the number of the signal that ended the run.
+A status of -N says that signal N ended the run.
 
 Every text is read as Latin-1, so "\\u00ff" is the byte 0xFF and "\\u0000" a
 NUL byte. Each case runs in a fresh temporary directory; afterwards nothing
@@ -68,6 +68,10 @@ def open_stream(where, work, for_writing):
 
 
 def child_setup(close_fds, ignore_sigpipe):
+    """What the child does before the binary starts; None when nothing."""
+    if not close_fds and not ignore_sigpipe:
+        return None
+
     def setup():
         if ignore_sigpipe:
             signal.signal(signal.SIGPIPE, signal.SIG_IGN)
