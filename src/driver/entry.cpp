@@ -15,8 +15,8 @@ namespace quib {
 
 void run_interpreter(int argc, char** argv) {
   // Without a stand-in for a closed standard descriptor, the program file
-  // or a data file could become standard output or input. A system without
-  // /dev/null is the only reason this fails.
+  // or a data file could become standard output or input. Only a process
+  // out of descriptors could fail here.
   if (!occupy_closed_standard_descriptors()) std::_Exit(kExitFailure);
   parse_command_line(argc, argv);
   init_runtime(command_line.heap_size);

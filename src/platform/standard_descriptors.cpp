@@ -10,10 +10,16 @@ namespace quib {
 bool occupy_closed_standard_descriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // /dev/null opened the other way round: reads of standard input and
-    // writes of the other two fail with EBADF. The lowest free descriptor
-    // is the one just found closed.
-    int stand_in = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    // The stand-in is the root directory, open for reading: a read fails
+    // with EISDIR, a write with EBADF, and reopening it by a name such as
+    // /dev/stdout fails too (a device such as /dev/null would let those
+    // through). It stays open across exec, so commands run by `system`
+    // find the descriptor occupied as well. The lowest free descriptor is
+    // the one just found closed.
+    int stand_in = open("/", O_RDONLY | O_DIRECTORY);
+    // Where the root cannot be read, /dev/null opened the other way round
+    // still fails every transfer through the descriptor itself.
+    if (stand_in < 0) stand_in = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (stand_in < 0) return false;
     if (stand_in != fd) {
       if (dup2(stand_in, fd) != fd) return false;
