@@ -2,6 +2,8 @@
 // also when the program has changed the counter's VALUE in between.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "records/counter_text.h"
 #include "runtime/runtime.h"
 #include "runtime/value.h"
@@ -30,4 +32,23 @@ TEST(CounterText, SteppedTextsEqualFormattedOnes) {
   store_text(v, "abc");
   counter.set(v, 120000);
   EXPECT_STREQ(text_of(v), "120000.000000");
+}
+
+// What ASSIGN NR, 5 leaves in the counter's own block, then the next counts:
+// every copy of the counter must have room for the count's whole text.
+TEST(CounterText, CountAfterAnAssignedNumberCopiesWhole) {
+  init_runtime(30720);
+  Value* v = new_value();
+  Value* five = set_number(new_value(), 5);
+  Value* copy = new_value();
+  CounterText counter;
+  for (int64_t n : {9, 10000, 99}) {
+    counter.set(v, n);
+    copy_due_number(v, five);
+    counter.set(v, n + 1);
+    copy_due_number(copy, v);
+    const std::string expected = text_of(set_number(new_value(), static_cast<float>(n + 1)));
+    ASSERT_LT(expected.size(), heap_text_capacity(copy->text)) << n;
+    ASSERT_EQ(text_of(copy), expected) << n;
+  }
 }
