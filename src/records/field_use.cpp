@@ -77,18 +77,18 @@ int constant_field_of(const Instruction* in, Ref fields) {
 
 // Follows each field named by a constant subscript from its ELEMENT through
 // the binding slot it is popped into, and tells which fields have their
-// numbers read, and which are shown by print, which reads the number only
-// when the text looks numeric, and then the number just read from it. The
-// rest are only ever read as texts: as MATCHOP operands, as the text added
-// by CONCAT, or by length, index, match, sub and gsub (which leave their
-// result in the return value). Anything it cannot follow counts as a
-// number read. Returns false when a use cannot be traced at all.
+// numbers read. print reads one whenever the text looks numeric, and a text
+// such as "..5" looks numeric but does not scan: it shows the number kept
+// from an earlier record, so print's fields count too. The rest are only
+// ever read as texts: as MATCHOP operands, as the text added by CONCAT, or
+// by length, index, match, sub and gsub (which leave their result in the
+// return value). Anything it cannot follow counts as a number read.
+// Returns false when a use cannot be traced at all.
 class SlotTracer {
  public:
   explicit SlotTracer(Ref fields) : fields_(fields) {}
 
   FieldSet number_reads;
-  FieldSet printed;  // shown by print, which reads a number only if the text looks numeric
 
   // ELEMENTs whose element is read once, right after their POP, and by
   // nothing else: by a MATCHOP, or pushed as the last argument of a
@@ -190,15 +190,10 @@ class SlotTracer {
       case CALL: {
         if (frames_.empty()) return false;
         const BuiltinBody body = builtin_of(in);
-        FieldSet* uses = &number_reads;
-        if (body == builtin_print) {
-          uses = &printed;
-        } else if (body == builtin_length || body == builtin_index || body == builtin_match ||
-                   body == builtin_sub || body == builtin_gsub) {
-          uses = nullptr;  // they read their arguments' texts alone
-        }
-        if (uses) {
-          for (int n : frames_.back().fields) uses->add(n);
+        // length, index, match, sub and gsub read their arguments' texts alone.
+        if (body != builtin_length && body != builtin_index && body != builtin_match &&
+            body != builtin_sub && body != builtin_gsub) {
+          for (int n : frames_.back().fields) number_reads.add(n);
         }
         // Without a target, sub and gsub reach the record while they run,
         // which would read it around a lent field's terminator.
@@ -261,7 +256,7 @@ bool calls_text_reader(const Instruction* call) {
 void find_observed_fields(const Instruction* const* lists, int count) {
   // $0 is also reached without an instruction naming it (patterns, built-ins
   // that default to the record), but those read its text alone.
-  FieldSet observed, printed;
+  FieldSet observed;
   bool computed = false;
   std::vector<Ref> subscripts;
   std::vector<std::pair<Ref, int>> constant_elements;
@@ -297,9 +292,8 @@ void find_observed_fields(const Instruction* const* lists, int count) {
     observed.low = observed.high = ~uint64_t{0};
   } else {
     observed = tracer.number_reads;
-    printed = tracer.printed;
   }
-  set_observed_field_numbers(observed.low, observed.high, printed.low, printed.high);
+  set_observed_field_numbers(observed.low, observed.high);
   forget_constant_fields();
   if (constants_written) return;
   // An element read once may be read where its text lies, unless a jump

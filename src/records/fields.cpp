@@ -45,17 +45,11 @@ int places_found = 0;
 // reached since their texts were last released. Others need no look.
 uint64_t touched_low = 0;
 uint64_t touched_high = 0;
-// Fields whose numbers the program can observe (see field_use.h).
+// Fields whose numbers the program can observe (see field_use.h); the
+// others are only ever read as texts, so storing their texts scans nothing.
 uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
-// Fields whose numbers are read when the program reaches them (the observed
-// ones, and those that print shows as numbers); the others are only ever
-// read as texts, so storing their texts scans nothing.
-uint64_t number_read_low = ~uint64_t{0};
-uint64_t number_read_high = ~uint64_t{0};
-bool number_read(int n) {
-  return n < 64 ? (number_read_low >> n) & 1 : (number_read_high >> (n - 64)) & 1;
-}
+bool observed(int n) { return n < 64 ? (observed_low >> n) & 1 : (observed_high >> (n - 64)) & 1; }
 
 // Text blocks kept back from the last record, one per field at most, so that
 // storing a field of similar length costs a copy and no heap request. A
@@ -229,12 +223,9 @@ void scan_pending_number(int n) {
 }
 }  // namespace
 
-void set_observed_field_numbers(uint64_t low, uint64_t high, uint64_t read_low,
-                                uint64_t read_high) {
+void set_observed_field_numbers(uint64_t low, uint64_t high) {
   observed_low = low;
   observed_high = high;
-  number_read_low = read_low | low;
-  number_read_high = read_high | high;
 }
 
 void record_text_pending(size_t length) {
@@ -264,13 +255,13 @@ void store_pending_text(int n) {
       move_bytes(dest, text, length);
       dest[length] = '\0';
       forget_text_kind(spare);
-      if (number_read(n)) scan_number(cell);
+      if (observed(n)) scan_number(cell);
       return;
     }
     heap_free_text(spare);
   }
   store_text(cell, text, length);
-  if (number_read(n)) scan_number(cell);
+  if (observed(n)) scan_number(cell);
 }
 
 // Reaches field n (in range): touched, and its text stored if it waits.

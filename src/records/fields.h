@@ -33,11 +33,11 @@ void store_pending_field(int n);
 void reach_field(int n);
 /// Stores every pending field text (before the record buffer changes).
 void store_pending_fields();
-/// Which fields' numbers are read from a record the program did not look
-/// at (bit n for field n in low/high; all of them until told otherwise),
-/// and which other fields have their numbers read when reached (read_low,
-/// read_high). The texts of the rest are stored without reading a number.
-void set_observed_field_numbers(uint64_t low, uint64_t high, uint64_t read_low, uint64_t read_high);
+/// Which fields' numbers are read, from a record the program did not look
+/// at as well as when reached (bit n for field n in low/high; all of them
+/// until told otherwise). The texts of the rest are stored without reading
+/// a number.
+void set_observed_field_numbers(uint64_t low, uint64_t high);
 /// The element of field n (0..99) when `subscript` names it, else null.
 Assoc* field_element_for(const Value* subscript);
 /// ELEMENT instructions whose subscript is a constant that names a field
