@@ -381,6 +381,15 @@ void split_record() {
     field_texts_pending = true;
   }
   if (pending_high) field_texts_pending = true;
+  // A field the program reached before this record was read (a getline in
+  // the middle of an expression) may be held by reference, on the stack or
+  // in a binding slot, and is read or assigned there without being reached
+  // again: it takes its new text now. The same holds for $0, whose text
+  // next_record has just made pending.
+  for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
+    store_pending_text(__builtin_ctzll(bits));
+  for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)
+    store_pending_text(64 + __builtin_ctzll(bits));
   static CounterText nf_text;
   nf_text.set(symbol_value(nf()), count);
 }
