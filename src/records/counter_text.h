@@ -4,7 +4,8 @@
 // its text stays due and keeps its length, setting it is a store of the
 // number. The program may assign the counter in between: a number copied
 // into the same block leaves it due, but with the length of that number's
-// text, so the marks are checked as well as the block.
+// text. So the block must still carry the very marks the last count left,
+// which say it is due and how long its text is; nothing else is trusted.
 #pragma once
 #include <cstdint>
 
@@ -18,8 +19,8 @@ class CounterText {
   void set(Value* v, int64_t n) {
     // The due text's length is the number of digits plus 7: it stays while
     // a whole number stays within the same power of ten.
-    if (block_ && generation_ == heap_generation && v->text == block_ &&
-        heap_text_marks(block_) == marks_ && n >= low_ && n < high_) {
+    if (block_ && v->text == block_ && heap_text_marks(block_) == marks_ && n >= low_ &&
+        n < high_) {
       v->number = static_cast<float>(n);
       return;
     }
@@ -27,7 +28,6 @@ class CounterText {
     set_number(v, x);
     block_ = number_text_due(v) ? v->text : 0;
     marks_ = block_ ? heap_text_marks(block_) : 0;
-    generation_ = heap_generation;
     low_ = high_ = 0;
     // Up to 10^7 the float is n itself, so its text has n's digits.
     if (n >= 0 && n < 10000000) {
@@ -40,7 +40,6 @@ class CounterText {
  private:
   Ref block_ = 0;               // the block whose due text was set last
   uint16_t marks_ = 0;          // its marks then: due, with the text's length
-  uint32_t generation_ = 0;     // in the heap of this generation
   int64_t low_ = 0, high_ = 0;  // the counts whose texts have that length
 };
 

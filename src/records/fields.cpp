@@ -353,6 +353,17 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
     if (pos >= length) return counter - 1;
   }
 }
+// A field the program reached before this record was read (a getline in
+// the middle of an expression) may be held by reference, on the stack or in
+// a binding slot, and is read or assigned there without being reached
+// again: it takes its new text as soon as the record is split. The same
+// holds for $0, whose text next_record has just made pending.
+[[gnu::noinline]] void store_reached_fields() {
+  for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
+    store_pending_text(__builtin_ctzll(bits));
+  for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)
+    store_pending_text(64 + __builtin_ctzll(bits));
+}
 }  // namespace
 
 void split_record() {
@@ -381,15 +392,8 @@ void split_record() {
     field_texts_pending = true;
   }
   if (pending_high) field_texts_pending = true;
-  // A field the program reached before this record was read (a getline in
-  // the middle of an expression) may be held by reference, on the stack or
-  // in a binding slot, and is read or assigned there without being reached
-  // again: it takes its new text now. The same holds for $0, whose text
-  // next_record has just made pending.
-  for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
-    store_pending_text(__builtin_ctzll(bits));
-  for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)
-    store_pending_text(64 + __builtin_ctzll(bits));
+  if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
+    store_reached_fields();
   static CounterText nf_text;
   nf_text.set(symbol_value(nf()), count);
 }
