@@ -42,7 +42,8 @@ uint64_t unread_starts = 0;
 uint64_t unread_ends = 0;
 int places_found = 0;
 // Elements whose VALUEs may hold a text: those the program or the split
-// reached since their texts were last released. Others need no look.
+// reached since their texts were last released. Others need no look. The
+// program may also hold those VALUEs by reference until the record ends.
 uint64_t touched_low = 0;
 uint64_t touched_high = 0;
 // Fields whose numbers the program can observe (see field_use.h); the
@@ -353,6 +354,7 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
     if (pos >= length) return counter - 1;
   }
 }
+
 // A field the program reached before this record was read (a getline in
 // the middle of an expression) may be held by reference, on the stack or in
 // a binding slot, and is read or assigned there without being reached
