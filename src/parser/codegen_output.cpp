@@ -20,16 +20,26 @@ void begin_output_statement() {
 }
 
 // The format and the file name are read only by the CALL, so a temporary
-// that holds one stays reserved until then, like an argument's, and is
-// released with the statement's arguments.
+// that holds one stays reserved until then and is released with the
+// statement. They are kept here, not on the pending-operand list, whose
+// entries are the marker and the arguments; output statements do not nest,
+// so one statement's two are all there ever are.
+const Value* held_until_call[2];
+int held_count = 0;
+
 void keep_until_call(Value* v) {
   consume_operand(v);
-  if (is_temporary(v)) push_pending(v);
+  if (is_temporary(v)) held_until_call[held_count++] = v;
+}
+
+void release_held() {
+  while (held_count > 0) release_operand(held_until_call[--held_count]);
 }
 
 void end_output_statement(const char* function) {
   emit(CALL, op_symbol(lookup_symbol(function)), op_none());
   release_pending();
+  release_held();
   end_argument_count();
   redirect_allowed = 0;
 }

@@ -306,6 +306,31 @@ def hostile_cases():
         "status": 2,
         "files": {"prog": pending_elements(26), "data": "a\n"},
     })
+    # Print lists at the limit of pending operands: the marker and 49
+    # argument temporaries; a format or a target in a temporary of its own
+    # takes no entry.
+    increments = lambda count: ", ".join(["x++"] * count)
+    counted = "".join(f"{i}.000000 " for i in range(49)) + "\n"
+    cases.append({
+        "name": "print of 49 temporaries redirected to a computed file name",
+        "args": [arg('BEGIN { x = 0; print ' + increments(49) + ' > ("o" "ut") }'), "data"],
+        "files": {"data": ""},
+        "expect_files": {"out": counted},
+    })
+    cases.append({
+        "name": "printf of 49 temporaries with a computed format",
+        "args": [arg('BEGIN { x = 0; printf "' + "%d " * 49 + '" "\\n", ' + increments(49)
+                     + ' }'), "data"],
+        "stdout": "".join(f"{i} " for i in range(49)) + "\n",
+        "files": {"data": ""},
+    })
+    cases.append({
+        "name": "print of 50 temporaries is refused",
+        "args": [arg('BEGIN { x = 0; print ' + increments(50) + ' > ("o" "ut") }'), "data"],
+        "stderr": "AWKYAC10E Too many operands \n",
+        "status": 2,
+        "files": {"data": ""},
+    })
     # Long tokens.
     long_program = (
         'BEGIN { s = "' + "y" * 300 + '"; print length(s), substr(s, 299) }\n'

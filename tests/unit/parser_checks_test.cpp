@@ -146,6 +146,34 @@ TEST_F(Checks, PendingOperandsRunOut) {
   expect_refused({print_of_concatenations(50).c_str(), "AWKYAC10E Too many operands \n"});
 }
 
+// "{ x = 0; print x++, ... > ("o" "ut") }" or "printf F, x++, ...": every
+// x++ leaves its value in a temporary of its own.
+std::string output_of_increments(const std::string& head, int count, const std::string& tail) {
+  std::string text = "{ x = 0; " + head;
+  for (int i = 0; i < count; ++i) text += (i ? ", x++" : " x++");
+  return text + tail + " }";
+}
+
+TEST_F(Checks, FormatsAndRedirectionTargetsAreNotPendingOperands) {
+  // A format or a target held in a temporary takes no entry of the list:
+  // the marker and 49 arguments still fit beside it.
+  const char* redirected = " > (\"o\" \"ut\")";
+  Outcome o = run_translation(output_of_increments("print", 49, redirected));
+  EXPECT_EQ(o.status, kTranslated) << o.err;
+  o = run_translation(output_of_increments("printf \"%s\" \"\\n\",", 49, ""));
+  EXPECT_EQ(o.status, kTranslated) << o.err;
+  o = run_translation(output_of_increments("printf \"%s\\n\",", 49, redirected));
+  EXPECT_EQ(o.status, kTranslated) << o.err;
+  // One argument more is refused: by the list, or by the temporaries where
+  // the format's own temporary takes the fiftieth.
+  expect_refused({output_of_increments("print", 50, redirected).c_str(),
+                  "AWKYAC10E Too many operands \n"});
+  expect_refused({output_of_increments("printf \"%s\\n\",", 50, "").c_str(),
+                  "AWKYAC10E Too many operands \n"});
+  expect_refused({output_of_increments("printf \"%s\" \"\\n\",", 50, "").c_str(),
+                  "AWKYAC01E expression too complex, out of temp var\n"});
+}
+
 // The initial state, program, pattern, action_mark and "{" take five of the
 // 150 entries and each "(" one more; the innermost expression and its ")"
 // take two: 143 parentheses fill the stack exactly.
