@@ -166,8 +166,8 @@ TEST_F(Checks, FormatsAndRedirectionTargetsAreNotPendingOperands) {
   EXPECT_EQ(o.status, kTranslated) << o.err;
   // One argument more is refused: by the list, or by the temporaries where
   // the format's own temporary takes the fiftieth.
-  expect_refused({output_of_increments("print", 50, redirected).c_str(),
-                  "AWKYAC10E Too many operands \n"});
+  expect_refused(
+      {output_of_increments("print", 50, redirected).c_str(), "AWKYAC10E Too many operands \n"});
   expect_refused({output_of_increments("printf \"%s\\n\",", 50, "").c_str(),
                   "AWKYAC10E Too many operands \n"});
   expect_refused({output_of_increments("printf \"%s\" \"\\n\",", 50, "").c_str(),
