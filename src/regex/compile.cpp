@@ -26,8 +26,19 @@ uint8_t operator_code(char c) { return c == '*' ? kStar : c == '+' ? kPlus : kQu
 // any mix of two (a+?, a?+, a*+ ...) repeats the element any number of times.
 uint8_t combine_operators(uint8_t first, uint8_t second) { return first == second ? first : kStar; }
 
-bool needs_escape_outside(uint8_t b) { return b <= kPlus || b == kEscapedByte || b >= 0x80; }
-bool needs_escape_inside(uint8_t b) { return b <= kPlus || b == kEscapedByte; }
+// A literal byte that the matcher would read as a code: 1 to 10, and the
+// bytes whose low seven bits are an anchor, a bracket or "any".
+bool reads_as_code(uint8_t b) {
+  const uint8_t kind = b & static_cast<uint8_t>(~kClosureMark);
+  if (b < kClosureMark) return b >= kStartAnchor && b <= kPlus;
+  return kind == kStartAnchor || kind == kEndAnchor || kind == kBracketOpen ||
+         kind == kAnyCharacter;
+}
+
+// Inside brackets only the close, the range and the negation are codes.
+bool reads_as_code_inside(uint8_t b) {
+  return b == kBracketClose || b == kRangeItem || b == kNegationItem;
+}
 
 class Compiler {
  public:
@@ -92,14 +103,29 @@ class Compiler {
     operator_ = kNone;
   }
 
+  // A literal is its own byte, or a bracket expression of that one member
+  // where the byte would read as a code.
   void append_literal(uint8_t b) {
     begin_element();
-    if (needs_escape_outside(b)) out_.push_back(static_cast<char>(kEscapedByte));
-    out_.push_back(static_cast<char>(b));
+    if (reads_as_code(b)) {
+      append_one_member_bracket(b);
+    } else {
+      out_.push_back(static_cast<char>(b));
+    }
   }
 
+  void append_one_member_bracket(uint8_t b) {
+    out_.push_back(static_cast<char>(kBracketOpen));
+    append_member(b);
+    out_.push_back(static_cast<char>(kBracketClose));
+  }
+
+  // A member that would read as a code is the range from it to itself.
   void append_member(uint8_t b) {
-    if (needs_escape_inside(b)) out_.push_back(static_cast<char>(kEscapedByte));
+    if (reads_as_code_inside(b)) {
+      out_.push_back(static_cast<char>(kRangeItem));
+      out_.push_back(static_cast<char>(b));
+    }
     out_.push_back(static_cast<char>(b));
   }
 
@@ -114,6 +140,14 @@ class Compiler {
     if (element_ == kNone) {
       append_literal(static_cast<uint8_t>(c));
       return;
+    }
+    // A byte of 128 or more followed by an operator would read as the
+    // element of its low seven bits: under an operator such a literal
+    // becomes a bracket expression of that one member.
+    const uint8_t first = static_cast<uint8_t>(out_[element_]);
+    if (first >= kClosureMark && element_ + 1 == out_.size()) {
+      out_.pop_back();
+      append_one_member_bracket(first);
     }
     out_[element_] = static_cast<char>(out_[element_] | kClosureMark);
     element_ = kNone;

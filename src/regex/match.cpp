@@ -40,22 +40,32 @@ const char* bracket_end(const char* e) {
     if (b == kRangeItem) {
       if (!q[1] || !q[2]) return q + (q[1] ? 2 : 1);
       q += 3;
-    } else if (b == kEscapedByte) {
-      if (!q[1]) return q + 1;
-      q += 2;
     } else {
       ++q;
     }
   }
 }
 
-// Just past the bytes of the element that begins at `e` (not past its operator).
-const char* element_end(const char* e) {
-  Byte kind = kind_of(byte_at(e));
-  if (kind == kEscapedByte) return e[1] ? e + 2 : e + 1;
-  if (kind != kBracketOpen) return e + 1;
-  return bracket_end(e);
+// The element that begins at `e`: just past its bytes (not past its
+// operator), and whether it is a byte of 128 or more standing for itself.
+// Such a byte is the element of its low seven bits under the closure mark
+// only when an operator follows that element (for 131, the end of the
+// bracket expression it would open); otherwise it is a literal of one byte.
+struct ElementSpan {
+  const char* end;
+  bool own_literal;
+};
+
+inline ElementSpan element_span(const char* e) {
+  const Byte b = byte_at(e);
+  if (b == kBracketOpen) return {bracket_end(e), false};
+  if (b < kClosureMark) return {e + 1, false};
+  const char* end = kind_of(b) == kBracketOpen ? bracket_end(e) : e + 1;
+  if (is_operator(byte_at(end))) return {end, false};
+  return {e + 1, true};
 }
+
+inline const char* element_end(const char* e) { return element_span(e).end; }
 
 // The items of a bracket expression from just after its opening byte.
 inline bool class_has(Byte c, const char* q) {
@@ -71,23 +81,11 @@ inline bool class_has(Byte c, const char* q) {
       if (!q[1] || !q[2]) return negated;
       if (byte_at(q + 1) <= c && c <= byte_at(q + 2)) return !negated;
       q += 3;
-    } else if (b == kEscapedByte && q[1]) {
-      if (byte_at(q + 1) == c) return !negated;
-      q += 2;
     } else {
       if (b == c) return !negated;
       ++q;
     }
   }
-}
-
-// A literal element: with an operator after it, bit 7 is the closure mark;
-// without one, a byte of 128 or more is itself (a Latin-1 letter in a text
-// that never went through the compiler).
-int literal_matches(Byte c, const char* e) {
-  Byte b = byte_at(e);
-  if (b >= kClosureMark && !is_operator(byte_at(e + 1))) return b == c;
-  return kind_of(b) == c;
 }
 
 // The subject is used up: the rest of the form matches its empty end only
@@ -98,9 +96,8 @@ const char* match_end_of_subject(const char* s, const char* p) {
     if (b == 0 || b == kEndAnchor) return s;
     const char* end = element_end(p);
     // The last byte passed: the operator after the element if one follows,
-    // else the element's own last byte. An escaped byte is a literal, so its
-    // second byte (the 9 of an escaped tab, say) is never an operator.
-    Byte last = (b & ~kClosureMark) == kEscapedByte ? 0 : byte_at(end - 1);
+    // else the element's own last byte.
+    Byte last = byte_at(end - 1);
     if (is_operator(byte_at(end))) {
       last = byte_at(end);
       ++end;
@@ -151,7 +148,13 @@ inline const char* take(const char* s, Byte op, Matches matches) {
       ++p;
       continue;
     }
-    const Byte kind = kind_of(b);
+    // The element's bytes end at `end`; an operator may follow, and counts
+    // only under the closure mark. A byte of 128 or more with no operator
+    // after its element is the literal byte itself.
+    const ElementSpan span = element_span(p);
+    const char* end = span.end;
+    const Byte after = byte_at(end);
+    const Byte kind = span.own_literal ? b : kind_of(b);
     if (kind == kStartAnchor) {
       if (s != subject_start) return nullptr;
       s = skip_white_space(s);
@@ -164,24 +167,8 @@ inline const char* take(const char* s, Byte op, Matches matches) {
     }
     if (!*s) return match_end_of_subject(s, p);
 
-    // The element's bytes end at `end`; an operator may follow, and counts
-    // only under the closure mark.
-    const char* end;
-    Byte literal = 0;
-    if (kind == kEscapedByte) {
-      literal = p[1] ? byte_at(p + 1) : kEscapedByte;
-      end = p[1] ? p + 2 : p + 1;
-    } else if (kind == kBracketOpen) {
-      end = bracket_end(p);
-    } else {
-      end = p + 1;
-      if (kind != kAnyCharacter) {
-        // A byte of 128 or more with no operator after it is itself.
-        literal = b >= kClosureMark && !is_operator(byte_at(end)) ? b : kind;
-      }
-    }
-    const Byte after = byte_at(end);
-    const Byte op = (b & kClosureMark) && is_operator(after) ? after : 0;
+    const Byte literal = kind == kBracketOpen || kind == kAnyCharacter ? 0 : kind;
+    const Byte op = (b & kClosureMark) && !span.own_literal ? after : 0;
     const char* next = is_operator(after) ? end + 1 : end;
 
     if (kind == kBracketOpen) {
@@ -221,8 +208,9 @@ int search_every_position(const char* subject, const char* compiled) {
 bool opens_with_repeat(const char* compiled) {
   const Byte b = byte_at(compiled);
   if (!(b & kClosureMark) || kind_of(b) == kStartAnchor || kind_of(b) == kEndAnchor) return false;
-  const Byte op = byte_at(element_end(compiled));
-  return op == kStar || op == kPlus;
+  const ElementSpan span = element_span(compiled);
+  const Byte op = byte_at(span.end);
+  return !span.own_literal && (op == kStar || op == kPlus);
 }
 
 // search_every_position for a form that opens with an element under "*" or
@@ -281,10 +269,12 @@ void set_subject_start(const char* s) { subject_start = s; }
 // The byte every match must begin with, or -1 when the form does not open
 // with a single literal.
 int first_literal(const char* p) {
-  Byte b = byte_at(p);
-  if (b == kEscapedByte) return p[1] ? byte_at(p + 1) : -1;
-  if (b > kPlus && b < kClosureMark) return b;
-  return -1;
+  Byte literal;
+  const char* end;
+  // Under the closure mark the element may be absent, and a byte of 128 or
+  // more is left out: its reading depends on what follows.
+  if (byte_at(p) >= kClosureMark || !single_literal_at(p, &literal, &end)) return -1;
+  return literal;
 }
 
 int class_contains(char ch, const char* bracket) {
@@ -294,11 +284,11 @@ int class_contains(char ch, const char* bracket) {
 int element_matches(char ch, const char* element) {
   Byte c = static_cast<Byte>(ch);
   if (c == 0) return 0;
+  if (element_span(element).own_literal) return byte_at(element) == c;
   Byte kind = kind_of(byte_at(element));
   if (kind == kBracketOpen) return class_contains(ch, element);
   if (kind == kAnyCharacter) return 1;
-  if (kind == kEscapedByte) return element[1] ? byte_at(element + 1) == c : c == kEscapedByte;
-  return literal_matches(c, element);
+  return kind == c;
 }
 
 const char* match_at(const char* s, const char* p) {

@@ -7,29 +7,29 @@
 //   3 items 4    bracket expression
 //   7            any character "."
 //   8 / 9 / 10   operator "*" / "?" / "+" applying to the element before it
-//   16 b         the literal byte b (see kEscapedByte below)
 //   other b      the literal byte b
 //   0            end of the compiled form
 // An element followed by an operator carries the closure mark, bit 7, in its
-// first byte (the literal, the 7, the opening 3, or the 16 of an escape).
+// first byte (the literal, the 7 or the opening 3).
 //
 // Items inside brackets:
 //   5 lo hi      the range lo..hi (bounds are positional, so stored raw)
 //   6            negation marker: the items after it exclude the character
-//   16 b         the member b
 //   other b      the member b
 //
-// Literal bytes that would be read as codes are escaped with kEscapedByte:
-// outside brackets the bytes 1 to 10, 16 and 128 to 255 (bit 7 would read as
-// the closure mark); inside brackets the bytes 1 to 10 and 16. The escape
-// keeps the form a 0-terminated byte string and matches exactly that byte,
-// so "\t" compiles to 16, 9 and "é" to 16, 233.
+// The matcher reads every form byte for byte in this one way, whether it
+// came from the compiler or is a text used as a pattern (a string given to
+// sub, gsub or match), so the compiler has no escape of its own: a literal
+// that would read as a code is written as a bracket expression of that one
+// member. Those are the bytes 1 to 10, and the bytes 129, 130, 131 and 135,
+// whose low seven bits are a code; a member 4, 5 or 6 is written as the
+// range from the byte to itself. So "\t" compiles to 3, 9, 4.
 //
-// The matcher also runs on texts that never went through the compiler (a
-// string used as the pattern of sub, gsub or match): it reads them byte for
-// byte, so their printable characters match as a plain substring. A byte of
-// 128 or more that stands for a literal and has no operator after it is that
-// literal byte itself, so Latin-1 text used as a pattern matches itself too.
+// A byte of 128 or more is an element under the closure mark only when an
+// operator follows that element; otherwise it is the literal byte itself,
+// in a compiled form and in a text alike, so Latin-1 text used as a pattern
+// matches itself. A literal of 128 or more under an operator is therefore
+// written as a bracket expression too: "\xE9*" compiles to 131, 0xE9, 4, 8.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +48,6 @@ inline constexpr uint8_t kAnyCharacter = 7;
 inline constexpr uint8_t kStar = 8;
 inline constexpr uint8_t kQuestion = 9;
 inline constexpr uint8_t kPlus = 10;
-inline constexpr uint8_t kEscapedByte = 16;  // DLE, "data link escape": the next byte is literal
 inline constexpr uint8_t kClosureMark = 0x80;
 
 /// Compiles `pattern`; returns the shared result block (valid until the
@@ -72,7 +71,7 @@ void set_subject_start(const char* s);
 /// byte can be passed over without an attempt.
 int first_literal(const char* compiled);
 /// 1 if the character matches the one element that begins at `element` (a
-/// literal, an escaped literal, any character or a bracket expression).
+/// literal, any character or a bracket expression).
 int element_matches(char c, const char* element);
 /// 1 if the character matches the bracket expression that opens at `bracket`.
 int class_contains(char c, const char* bracket);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "regex/literal_search.h"
 #include "regex/regex.h"
 
 #if defined(__SSE2__)
@@ -15,6 +16,7 @@ namespace {
 using Byte = unsigned char;
 
 inline Byte byte_at(const char* p) { return static_cast<Byte>(*p); }
+inline bool is_operator_byte(Byte b) { return b == kStar || b == kQuestion || b == kPlus; }
 
 // Where the next occurrence of the literal starts in [from, end), or null.
 const char* find_literal(const char* from, const char* end, const LiteralPattern& literal) {
@@ -112,21 +114,14 @@ bool read_literal_pattern(const char* compiled, LiteralPattern* out) {
   size_t length = 0;
   for (const char* p = compiled; *p;) {
     if (length == LiteralPattern::kLongest) return false;
-    const Byte b = byte_at(p);
-    if (b == kEscapedByte) {
-      const Byte escaped = byte_at(p + 1);
-      if (escaped == 0) return false;
-      out->bytes[length++] = static_cast<char>(escaped);
-      p += 2;
-      continue;
-    }
-    // With the closure mark taken off, the codes up to the operators and
-    // the escape are structure, not literals; a raw byte of 128 or more
-    // whose low bits are another value matches itself.
-    const Byte kind = b & static_cast<Byte>(~kClosureMark);
-    if (kind <= kPlus || kind == kEscapedByte) return false;
-    out->bytes[length++] = static_cast<char>(b);
-    ++p;
+    // Every element must stand for one byte, and no operator byte may
+    // follow it: one would repeat it or, at the subject's end, make it
+    // optional.
+    unsigned char literal;
+    const char* end;
+    if (!single_literal_at(p, &literal, &end) || is_operator_byte(byte_at(end))) return false;
+    out->bytes[length++] = static_cast<char>(literal);
+    p = end;
   }
   out->length = length;
   return length > 0;  // the empty form matches the empty text everywhere

@@ -56,11 +56,11 @@ const CompileCase kCases[] = {
     {"\\.+", bytes({46 | 128, 10})},
     {"\\*", "*"},
     {"\\\\", "\\"},
-    {"\\t", bytes({16, 9})},
-    {"\\n", bytes({16, 10})},
+    {"\\t", bytes({3, 9, 4})},
+    {"\\n", bytes({3, 10, 4})},
     {"\\f", bytes({12})},
     {"\\r", bytes({13})},
-    {"\\t*", bytes({16 | 128, 9, 8})},
+    {"\\t*", bytes({131, 9, 4, 8})},
     // Brackets.
     {"[]", bytes({3, 4})},
     {"[]a]", bytes({3, 4, 'a', ']'})},
@@ -69,12 +69,20 @@ const CompileCase kCases[] = {
     {"[a-]]", bytes({3, 5, 'a', ']', 4})},
     {"[\\]\\-\\t]", bytes({3, ']', '-', 't', 4})},
     {"[]+", bytes({131, 4, 10})},
-    // Bytes that would read as codes or as the closure mark are escaped.
-    {"\xE9", bytes({16, 0xE9})},
-    {"\xE9?", bytes({16 | 128, 0xE9, 9})},
-    {"\x10", bytes({16, 16})},
-    {"a\tb", bytes({'a', 16, 9, 'b'})},
-    {"[\t\x05]", bytes({3, 16, 9, 16, 5, 4})},
+    // A literal that would read as a code is a bracket expression of that
+    // one member; so is a byte of 128 or more under an operator, which
+    // without one is its own byte. Inside brackets a member that would read
+    // as a code is the range from it to itself.
+    {"\xE9", bytes({0xE9})},
+    {"\xE9?", bytes({131, 0xE9, 4, 9})},
+    {"\x80*", bytes({131, 0x80, 4, 8})},
+    {"\x81\x82\x83\x87", bytes({3, 0x81, 4, 3, 0x82, 4, 3, 0x83, 4, 3, 0x87, 4})},
+    {"\x10", bytes({16})},
+    {"\x10+", bytes({0x90, 10})},
+    {"\x90", bytes({0x90})},
+    {"a\tb", bytes({'a', 3, 9, 4, 'b'})},
+    {"\x05\x01", bytes({3, 5, 5, 5, 4, 3, 1, 4})},
+    {"[\t\x05\x10]", bytes({3, 9, 5, 5, 5, 16, 4})},
     {"[\xE0-\xFF\xE9]", bytes({3, 5, 0xE0, 0xFF, 0xE9, 4})},
     // Patterns without an agreed meaning.
     {"*a", "*a"},  // nothing to repeat: a literal star
@@ -94,11 +102,12 @@ TEST_F(RegexCompile, ProducesTheCompiledBytes) {
   }
 }
 
-TEST_F(RegexCompile, NeverLongerThanTwiceThePattern) {
-  // Every construct yields at most two bytes per pattern character, so even
-  // a pattern of escaped bytes stays within the heap's reach.
-  std::string pattern(300, '\t');
-  EXPECT_EQ(compiled(pattern).size(), 600u);
+TEST_F(RegexCompile, NeverLongerThanFiveTimesThePattern) {
+  // Every construct yields at most five bytes per pattern character (a
+  // byte 4, 5 or 6 as the range from it to itself inside its own bracket),
+  // so even a pattern of such bytes stays within the heap's reach.
+  EXPECT_EQ(compiled(std::string(300, '\x05')).size(), 1500u);
+  EXPECT_EQ(compiled(std::string(300, '\t')).size(), 900u);
 }
 
 TEST_F(RegexCompile, UnterminatedBracketIsReportedAndYieldsNull) {

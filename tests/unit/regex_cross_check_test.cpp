@@ -26,9 +26,7 @@ bool is_op(Byte b) { return b == kStar || b == kQuestion || b == kPlus; }
 bool is_space(Byte b) { return (b >= 9 && b <= 13) || b == ' '; }
 Byte kind(Byte b) { return b & 0x7F; }
 
-const char* end_of_element(const char* e) {
-  if (kind(at(e)) == kEscapedByte) return e[1] ? e + 2 : e + 1;
-  if (kind(at(e)) != kBracketOpen) return e + 1;
+const char* end_of_bracket(const char* e) {
   const char* q = e + 1;
   for (;;) {
     if (!*q) return q;
@@ -36,13 +34,24 @@ const char* end_of_element(const char* e) {
     if (at(q) == kRangeItem) {
       if (!q[1] || !q[2]) return q + (q[1] ? 2 : 1);
       q += 3;
-    } else if (at(q) == kEscapedByte) {
-      if (!q[1]) return q + 1;
-      q += 2;
     } else {
       ++q;
     }
   }
+}
+
+// A byte of 128 or more with no operator after the element it would open
+// stands for itself.
+bool own_literal(const char* e) {
+  if (at(e) < 0x80) return false;
+  const char* end = kind(at(e)) == kBracketOpen ? end_of_bracket(e) : e + 1;
+  return !is_op(at(end));
+}
+
+const char* end_of_element(const char* e) {
+  if (at(e) == kBracketOpen) return end_of_bracket(e);
+  if (own_literal(e) || kind(at(e)) != kBracketOpen) return e + 1;
+  return end_of_bracket(e);
 }
 
 bool in_bracket(Byte c, const char* e) {
@@ -57,9 +66,6 @@ bool in_bracket(Byte c, const char* e) {
       if (!q[1] || !q[2]) return negated;
       if (at(q + 1) <= c && c <= at(q + 2)) return !negated;
       q += 3;
-    } else if (b == kEscapedByte && q[1]) {
-      if (at(q + 1) == c) return !negated;
-      q += 2;
     } else {
       if (b == c) return !negated;
       ++q;
@@ -69,11 +75,10 @@ bool in_bracket(Byte c, const char* e) {
 
 bool matches_one(Byte c, const char* e) {
   if (c == 0) return false;
+  if (own_literal(e)) return at(e) == c;
   Byte k = kind(at(e));
   if (k == kBracketOpen) return in_bracket(c, e);
   if (k == kAnyCharacter) return true;
-  if (k == kEscapedByte) return e[1] ? at(e + 1) == c : c == kEscapedByte;
-  if (at(e) >= 0x80 && !is_op(at(e + 1))) return at(e) == c;
   return k == c;
 }
 
@@ -84,13 +89,14 @@ const char* plain_match_at(const char* start, const char* s, const char* p) {
       ++p;
       continue;
     }
-    if (kind(b) == kStartAnchor) {
+    const bool own = own_literal(p);
+    if (!own && kind(b) == kStartAnchor) {
       if (s != start) return nullptr;
       while (is_space(at(s))) ++s;
       ++p;
       continue;
     }
-    if (kind(b) == kEndAnchor) {
+    if (!own && kind(b) == kEndAnchor) {
       while (is_space(at(s))) ++s;
       return *s ? nullptr : s;
     }
@@ -100,14 +106,13 @@ const char* plain_match_at(const char* start, const char* s, const char* p) {
       for (;;) {
         if (!*p || at(p) == kEndAnchor) return s;
         end = end_of_element(p);
-        // An escaped byte is a literal: its second byte is no operator.
-        Byte last = (at(p) & 0x7F) == 16 ? 0 : at(end - 1);
+        Byte last = at(end - 1);
         if (is_op(at(end))) last = at(end++);
         if (last != kStar && last != kQuestion) return nullptr;
         p = end;
       }
     }
-    Byte op = (b & 0x80) && is_op(at(end)) ? at(end) : 0;
+    Byte op = (b & 0x80) && !own ? at(end) : 0;
     if (op == kStar) {
       while (matches_one(at(s), p)) ++s;
     } else if (op == kQuestion) {
@@ -170,22 +175,84 @@ void expect_same(const std::string& form, const std::string& subject) {
 }
 
 // Patterns that take each shortcut, and their edges: plain bytes, escapes
-// (an escaped tab or backspace is a literal, never an operator, also at the
+// (a tab or backspace is a literal, never an operator, also at the
 // subject's end), Latin-1 letters, operators that end a literal run,
 // anchors, brackets, forms that open with a repeated element, and a run
 // longer than the search keeps.
 const char* const kPatterns[] = {
-    "",        "ar",      "a",      "aa",       "aar",   "rar",     "\\t",       "a\\t",  "\\ta",
-    "a\\tb",   "\\ba",    "a\\b",   "\\n",      "a\\n",  "\\.",     "a.c",       "ar*",   "ar+",
-    "ar?",     "a*r",     "ra*r",   "\xE9",     "a\xE9", "\xE9+",   "a\xE9*",    "\xE1r", "ab$",
-    "ar[0-9]", "a[rb]*c", "ar.*",   "ab*c*$",   "a$b",   "^ar",     "^1[0-9]*$", "^$",    "^",
-    "$",       "^a\\t",   "^\xE9",  "[a-c]+r",  "[^a]r", "a^",      "x?ar",      "\\\\",  "a\\",
-    "*a",      "a**b",    "\\\x10", "\x10\x10", ".*r",   "[a-c]*b", "r*\\t",     " *1",   "[^ ]*r$",
-    "a+b?r",   "a*^",     "\xE9*a", "\\t+a",
+    "",
+    "ar",
+    "a",
+    "aa",
+    "aar",
+    "rar",
+    "\\t",
+    "a\\t",
+    "\\ta",
+    "a\\tb",
+    "\\ba",
+    "a\\b",
+    "\\n",
+    "a\\n",
+    "\\.",
+    "a.c",
+    "ar*",
+    "ar+",
+    "ar?",
+    "a*r",
+    "ra*r",
+    "\xE9",
+    "a\xE9",
+    "\xE9+",
+    "a\xE9*",
+    "\xE1r",
+    "ab$",
+    "ar[0-9]",
+    "a[rb]*c",
+    "ar.*",
+    "ab*c*$",
+    "a$b",
+    "^ar",
+    "^1[0-9]*$",
+    "^$",
+    "^",
+    "$",
+    "^a\\t",
+    "^\xE9",
+    "[a-c]+r",
+    "[^a]r",
+    "a^",
+    "x?ar",
+    "\\\\",
+    "a\\",
+    "*a",
+    "a**b",
+    "\\\x10",
+    "\x10\x10",
+    ".*r",
+    "[a-c]*b",
+    "r*\\t",
+    " *1",
+    "[^ ]*r$",
+    "a+b?r",
+    "a*^",
+    "\xE9*a",
+    "\\t+a",
+    "\x05",
+    "a\x05*",
+    "[\x05\x10]",
+    "\x81"
+    "b",
+    "\x83"
+    "b",
+    "\x87",
+    "\x90+",
+    "\x10*r",
+    "\x80?a",
 };
 
-const Byte kSubjectBytes[] = {'a',  'r', 'b', 'c', '1', '0',  ' ',  '\t',
-                              '\n', 1,   2,   8,   16,  0xE9, 0xE1, 0x81};
+const Byte kSubjectBytes[] = {'a', 'r', 'b', 'c', '1',  '0',  ' ',  '\t', '\n', 1,
+                              2,   5,   8,   16,  0xE9, 0xE1, 0x81, 0x83, 0x87, 0x90};
 
 std::string random_text(std::mt19937& rng, const Byte* bytes, size_t count, size_t max_length) {
   std::string text(rng() % (max_length + 1), ' ');
@@ -218,9 +285,9 @@ TEST_F(RegexCrossCheck, CompiledPatternsAgreeWithThePlainWalk) {
 
 TEST_F(RegexCrossCheck, RawFormsAgreeWithThePlainWalk) {
   // Texts used as forms without the compiler, and forms no compiler makes:
-  // any mix of codes, marks, escapes and literal bytes. The fixed ones open
-  // with an anchor code under the closure mark and an operator: an anchor
-  // still, never a repeated element.
+  // any mix of codes, marks and literal bytes. The fixed ones open with an
+  // anchor code under the closure mark and an operator: an anchor still,
+  // never a repeated element.
   std::vector<std::string> forms = {"\x82\x08", "\x82\x0A", "\x81\x08",
                                     "\x81\x0A"
                                     "a"};

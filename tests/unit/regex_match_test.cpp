@@ -1,6 +1,7 @@
 // The greedy matcher on compiled forms and on texts used as forms unchanged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "regex/regex.h"
@@ -110,6 +111,42 @@ TEST_F(RegexMatch, TextNotFromTheCompilerMatchesAsASubstring) {
   // A Latin-1 letter without an operator after it is that letter.
   EXPECT_EQ(search_regex("caf\xE9", "\xE9"), 1);
   EXPECT_EQ(search_regex("cafi", "\xE9"), 0);
+  // So is every other byte of 128 or more, also those whose low seven bits
+  // are a code, and the byte 16 is a literal like any other.
+  struct TextCase {
+    const char* subject;
+    const char* text;
+    int found;
+  };
+  const TextCase cases[] = {
+      {"x", "\x10x", 0},
+      {"a\x10x", "\x10x", 1},
+      {"\x10", "\x10", 1},
+      {"ab", "a\x87", 0},
+      {"a\x87", "a\x87", 1},
+      {"x\x81y", "\x81y", 1},
+      {"y", "\x81y", 0},
+      {"ab\x82", "b\x82", 1},
+      {"\x83y[x]", "\x83y", 1},
+      {"y", "\x83y", 0},
+      {"x\x90x", "\x90x", 1},
+      {"x", "\x90x", 0},
+      {"\x83\x08", "\x83\x08", 1},
+      {"b", "\x83\x08", 0},
+      {"\x83\x83"
+       "b",
+       "\x83\x08"
+       "b",
+       1},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(search_regex(c.subject, c.text), c.found);
+    std::string padded = std::string(c.subject) + '\0' + std::string(48, 'x');
+    EXPECT_EQ(search_regex_sized(padded.c_str(), std::strlen(c.subject), c.text), c.found);
+  }
+  // Under an operator such a byte is the element of its low seven bits.
+  EXPECT_EQ(search_regex("iii", "\xE9\x08"), 1);
+  EXPECT_EQ(search_regex("x", "\x83x\x04\x0A"), 1);
 }
 
 TEST_F(RegexMatch, MalformedFormsStayInsideTheirBytes) {
@@ -185,8 +222,14 @@ TEST_F(RegexMatch, ElementAndClassPrimitives) {
   EXPECT_EQ(element_matches('\0', "\x07"), 0);
   EXPECT_EQ(element_matches('z', "\x07"), 1);
   EXPECT_EQ(element_matches('a', "\xE1\x08"), 1);  // the mark is not part of the literal
-  EXPECT_EQ(element_matches('\t', "\x10\t"), 1);
-  EXPECT_EQ(element_matches('t', "\x10\t"), 0);
+  EXPECT_EQ(element_matches('\t', "\x03\t\x04"), 1);
+  EXPECT_EQ(element_matches('\t', "\x10\t"), 0);  // 16 is a literal, no escape
+  EXPECT_EQ(element_matches('\x10', "\x10\t"), 1);
+  EXPECT_EQ(element_matches('\x83', "\x83"), 1);  // no operator after it: itself
+  EXPECT_EQ(element_matches('a',
+                            "\x83"
+                            "a\x04\x08"),
+            1);
 }
 
 TEST_F(RegexMatch, FirstLiteralSkipGivesTheSameAnswers) {

@@ -116,7 +116,7 @@ TEST_F(RegexReplaceAll, ReadsTheStringOfLiteralFormsOnly) {
   const Case cases[] = {
       {compiled("a"), true, "a"},
       {compiled("ab"), true, "ab"},
-      {compiled("\xE9t\xE9"), true, "\xE9t\xE9"},  // compiled as escapes
+      {compiled("\xE9t\xE9"), true, "\xE9t\xE9"},  // compiled as their own bytes
       {compiled("a\\.b"), true, "a.b"},
       {compiled("a|b"), true, "a|b"},
       {"a.c", true, "a.c"},          // a string pattern: '.' is itself
@@ -132,23 +132,34 @@ TEST_F(RegexReplaceAll, ReadsTheStringOfLiteralFormsOnly) {
       {compiled("x^y"), false, ""},
       {compiled("[ab]"), false, ""},
       {compiled("a.c"), false, ""},
-      // An escaped tab or backspace is a literal like any other; a lone
-      // escape at the end matches its own code.
+      // A tab or backspace, compiled as a bracket expression of that one
+      // member, is a literal like any other; so is the byte 16.
       {compiled("a\\t"), true, "a\t"},
-      {"a\x10\x08", true, "a\x08"},
-      {"a\x10", false, ""},
-      // Raw bytes whose low seven bits are a code keep that code's meaning.
+      {compiled("\x05\x08"), true, "\x05\x08"},
+      {"a\x03\x08\x04", true, "a\x08"},
+      {"a\x10", true, "a\x10"},
+      {"a\x10\x08", false, ""},
+      {compiled("[ab]"), false, ""},
+      {"a\x03\x08\x04\x08", false, ""},
+      // Raw bytes of 128 or more are themselves, also those whose low seven
+      // bits are a code; 131 is left to the matcher, where a bracket
+      // expression it would open ends.
       {"\x81"
        "a",
-       false, ""},
-      {"a\x82", false, ""},
+       true,
+       "\x81"
+       "a"},
+      {"a\x82", true, "a\x82"},
+      {"\x87", true, "\x87"},
+      {"\x90"
+       "a",
+       true,
+       "\x90"
+       "a"},
       {"\x83"
        "a\x04",
        false, ""},
-      {"\x87", false, ""},
-      {"\x90"
-       "a",
-       false, ""},
+      {"\xE9\x08", false, ""},
       {"a\x08", false, ""},
   };
   for (const Case& c : cases) {
@@ -203,8 +214,9 @@ TEST_F(RegexReplaceAll, ByteSearchAgreesWithTheMatcherOnArbitraryForms) {
   const std::string alphabet = std::string("ab\xE9\x81\x88\x90\x84\x10\x01\x02\x03\x04\x07", 13) +
                                std::string("\x08\x09\x0A", 3);
   std::vector<std::string> forms = all_texts(alphabet, 2);
-  // Escapes after a literal, where the end of the subject can cut them short.
-  for (const char* form : {"a\x10\x08", "a\x10\x09", "a\x10\x0A",
+  // Literals as one-member brackets and the byte 16 after a literal, where
+  // the end of the subject can cut them short.
+  for (const char* form : {"a\x10\x08", "a\x10\x09", "a\x03\x08\x04", "a\x03\x05\x04\x04\x04",
                            "ab\x10"
                            "a"})
     forms.push_back(form);
