@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "driver/exit.h"
 #include "driver/program_source.h"
@@ -17,8 +18,9 @@ namespace {
 
 // The two bytes after the valid data are always 0, so a stray look past the
 // end sees a byte no rule accepts; a 0 inside the data is still program
-// text, told apart by its position.
-char buffer[kScanBufferSize + 2];
+// text, told apart by its position. The buffer doubles whenever a match
+// fills it, so no token is limited by its size.
+std::vector<char> buffer(kScanBufferSize + 2);
 size_t valid = 0;        // bytes of program text in the buffer
 size_t position = 0;     // where the next match or read_character starts
 size_t match_start = 0;  // first byte of the match being scanned
@@ -26,6 +28,8 @@ bool source_ended = false;
 // A CR at the end of a block waits for the next block to tell whether it
 // is half of a CR LF pair.
 bool held_cr = false;
+
+size_t capacity() { return buffer.size() - 2; }
 
 int source_fd() {
   if (program_source_fd < 0) program_source_fd = 0;
@@ -46,20 +50,20 @@ void join_cr_lf(size_t from) {
 // block behind it. False when the source has nothing more to give.
 bool refill() {
   size_t moved = valid - match_start;
-  std::memmove(buffer, buffer + match_start, moved);
+  std::memmove(buffer.data(), buffer.data() + match_start, moved);
   position -= match_start;
   match_start = 0;
   valid = moved;
   while (!source_ended && valid == moved) {
     size_t reserved = moved + 1 + (held_cr ? 1 : 0);
-    if (reserved >= kScanBufferSize) scanner_fatal(kMsgBufferOverflow);
-    size_t room = std::min(kScanBlockSize, kScanBufferSize - reserved);
+    if (reserved >= capacity()) buffer.resize(capacity() * 2 + 2);
+    size_t room = std::min(kScanBlockSize, capacity() - reserved);
     size_t block_start = valid;
     if (held_cr) {
       buffer[valid++] = '\r';
       held_cr = false;
     }
-    ssize_t got = read(source_fd(), buffer + valid, room);
+    ssize_t got = read(source_fd(), buffer.data() + valid, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       fatal_errorf(kMsgReadError, program_source_name.c_str());
@@ -92,7 +96,7 @@ int match_byte(int offset) {
 }
 
 std::string_view take_match(int length) {
-  std::string_view text(buffer + match_start, static_cast<size_t>(length));
+  std::string_view text(buffer.data() + match_start, static_cast<size_t>(length));
   position = match_start + static_cast<size_t>(length);
   return text;
 }
@@ -111,13 +115,7 @@ void push_back() { --position; }
 void reset_program_text() {
   valid = position = match_start = 0;
   source_ended = held_cr = false;
-  buffer[0] = buffer[1] = 0;
-}
-
-void scanner_fatal(const char* message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "\n%s\n", message);
-  end_without_shutdown(kExitUsage);
+  buffer.assign(kScanBufferSize + 2, 0);
 }
 
 }  // namespace quib

@@ -1,6 +1,6 @@
 // The program text as the scanner sees it: a window of the program source
-// read in blocks into a fixed buffer, with the position of the match being
-// scanned. Lines ending in CR LF read as LF.
+// read in blocks into a buffer that grows with the longest match, with the
+// position of the match being scanned. Lines ending in CR LF read as LF.
 #pragma once
 #include <string_view>
 
@@ -10,8 +10,7 @@ namespace quib {
 /// the buffer until the match is taken.
 void begin_match();
 /// Byte `offset` of the current match, or -1 when the program text ends
-/// first. Refills the buffer as needed; a match that would not fit in it
-/// is a fatal error.
+/// first. Refills the buffer as needed, growing it when the match fills it.
 int match_byte(int offset);
 /// The first `length` bytes of the current match, which must have been
 /// seen by match_byte; the position moves past them. The view lasts until
@@ -27,9 +26,5 @@ void push_back();
 /// Forgets all buffered text so that the next match reads the program
 /// source afresh from where it stands (for tests).
 void reset_program_text();
-
-/// The scanner's fatal exit: a newline, `message`, a newline on standard
-/// error, status 1.
-[[noreturn]] void scanner_fatal(const char* message);
 
 }  // namespace quib

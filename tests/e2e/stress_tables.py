@@ -234,17 +234,47 @@ def hostile_cases():
         "files": {"prog": "BEGIN { FS = \"\xff\" } /\xff\xff/ { print \"two\" } { print NF, $2 }",
                   "data": "a\xffb\nx\xff\xffy\n"},
     })
-    # The scanner's buffer.
+    # The scanner's buffer grows with a match: no token, nor a run of
+    # blanks, is limited by it.
     blanks = " " * 20000
     for how, args in (("a program file", ["-f", "prog", "data"]),
                       ("a program argument", [arg("{ print 1 }" + blanks + "\n"), "data"])):
         cases.append({
-            "name": f"a line of 20,000 blanks overflows the scanner's buffer ({how})",
+            "name": f"a line of 20,000 blanks is skipped like any blanks ({how})",
             "args": args,
-            "stderr": "\nscanner internal error: input buffer overflow\n",
-            "status": 1,
+            "stdout": "1.000000 \n",
             "files": {"prog": "{ print 1 }" + blanks + "\n", "data": "a\n"},
         })
+    for length in (16383, 20000, 70000):
+        name = "n" + "7" * (length - 1)
+        number = "0" * (length - 1) + "7"
+        cases.append({
+            "name": f"a number of {length:,} characters",
+            "args": ["-f", "prog", "data"],
+            "stdout": "8.000000 1.500000 \n",
+            "files": {"prog": f"BEGIN {{ print {number} + 1, 1.{'5' + '0' * (length - 3)} }}\n",
+                      "data": ""},
+        })
+        if length < 65536:
+            cases.append({
+                "name": f"a name of {length:,} characters",
+                "args": ["-f", "prog", "data"],
+                "stdout": "6.000000 \n",
+                "files": {"prog": f"BEGIN {{ {name} = 5; print {name} + 1 }}\n", "data": ""},
+            })
+    cases.append({
+        "name": "a hexadecimal number of 20,000 characters keeps its last 16 bits",
+        "args": ["-f", "prog", "data"],
+        "stdout": "31.000000 \n",
+        "files": {"prog": "BEGIN { print 0x" + "0" * 19996 + "1f }\n", "data": ""},
+    })
+    cases.append({
+        "name": "a name of 70,000 characters does not fit the data heap",
+        "args": ["-f", "prog", "data"],
+        "stderr": "AWKMEM01E Out of memory\n",
+        "status": 2,
+        "files": {"prog": "BEGIN { " + "n" * 70000 + " = 5 }\n", "data": ""},
+    })
     cases.append({
         "name": "blanks spread over many lines do not overflow the buffer",
         "args": ["-f", "prog", "data"],

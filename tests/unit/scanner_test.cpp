@@ -426,6 +426,24 @@ TEST(Scanner, TokensOfAnyLengthAreKeptWhole) {
   std::string long_name(300, 'n');
   std::string long_string = "\"" + std::string(40000, 's') + "\"";
   std::string long_regex = "/" + std::string(20000, 'r') + "\n/";
+  // Names and numbers are matched in the input buffer, which holds 16384
+  // bytes at first; the comment in front puts each token across a block.
+  const std::string lead = "#" + std::string(5000, 'c') + "\n";
+  for (size_t length : {16383, 16384, 20000, 70000}) {
+    std::string name = "n" + std::string(length - 1, '7');
+    std::string number = std::string(length - 1, '0') + "7";
+    std::string decimal = "1." + std::string(length - 2, '5');
+    std::string hex = "0x" + std::string(length - 2, 'f');
+    SCOPED_TRACE(length);
+    run_cases({
+        {"a long name", lead + name + " x", kNormal, {{NAME, name, 2}, {NAME, "x", 2}}},
+        {"long numbers",
+         lead + number + " " + decimal + " " + hex + " x",
+         kNormal,
+         {{NUMBER, number, 2}, {NUMBER, decimal, 2}, {HEXNUMBER, hex, 2}, {NAME, "x", 2}}},
+        {"a long run of blanks", lead + std::string(length, ' ') + "x", kNormal, {{NAME, "x", 2}}},
+    });
+  }
   run_cases({
       {"a name past 255 characters",
        long_name + " x",
@@ -491,12 +509,6 @@ TEST(Scanner, ReadsStandardInputWhenNoSourceIsSet) {
 }
 
 TEST(Scanner, EndOfTextStartsTheRunByDefault) { EXPECT_EQ(end_of_program_text, &run_program); }
-
-TEST(ScannerDeath, AMatchLargerThanTheBufferIsFatal) {
-  use_program_text(std::string(20000, ' ') + "x");
-  EXPECT_EXIT(next_token(), ::testing::ExitedWithCode(1),
-              ::testing::StartsWith("\nscanner internal error: input buffer overflow\n"));
-}
 
 TEST(ScannerDeath, AFailedReadIsAReadErrorOnTheProgramSource) {
   use_program_text("");
