@@ -150,11 +150,20 @@ inline const char* take(const char* s, Byte op, Matches matches) {
     }
     // The element's bytes end at `end`; an operator may follow, and counts
     // only under the closure mark. A byte of 128 or more with no operator
-    // after its element is the literal byte itself.
-    const ElementSpan span = element_span(p);
-    const char* end = span.end;
-    const Byte after = byte_at(end);
-    const Byte kind = span.own_literal ? b : kind_of(b);
+    // after its element is the literal byte itself (element_span).
+    Byte kind = kind_of(b);
+    const char* end = kind == kBracketOpen ? bracket_end(p) : p + 1;
+    Byte after = byte_at(end);
+    Byte op = 0;
+    if (b >= kClosureMark) {
+      if (is_operator(after)) {
+        op = after;
+      } else {
+        kind = b;
+        end = p + 1;
+        after = byte_at(end);
+      }
+    }
     if (kind == kStartAnchor) {
       if (s != subject_start) return nullptr;
       s = skip_white_space(s);
@@ -167,17 +176,14 @@ inline const char* take(const char* s, Byte op, Matches matches) {
     }
     if (!*s) return match_end_of_subject(s, p);
 
-    const Byte literal = kind == kBracketOpen || kind == kAnyCharacter ? 0 : kind;
-    const Byte op = (b & kClosureMark) && !span.own_literal ? after : 0;
     const char* next = is_operator(after) ? end + 1 : end;
-
     if (kind == kBracketOpen) {
       const char* items = p + 1;
       s = take(s, op, [items](Byte c) { return c != 0 && class_has(c, items); });
     } else if (kind == kAnyCharacter) {
       s = take(s, op, [](Byte c) { return c != 0; });
-    } else if (literal != 0) {
-      s = take(s, op, [literal](Byte c) { return c == literal; });
+    } else if (kind != 0) {
+      s = take(s, op, [kind](Byte c) { return c == kind; });
     } else {
       s = take(s, op, [](Byte) { return false; });  // a literal 0 never matches
     }
@@ -220,9 +226,17 @@ bool opens_with_repeat(const char* compiled) {
 // element takes nothing (or fails, under "+"). So once an attempt fails,
 // every position up to the end of its run fails too.
 int search_past_runs(const char* subject, const char* compiled) {
+  // The element is under its operator, so its first byte is read by its low
+  // seven bits: a bracket expression, "any" or a literal.
+  const Byte kind = kind_of(byte_at(compiled));
+  const char* items = compiled + 1;
+  const auto in_run = [kind, items](Byte c) {
+    if (kind == kBracketOpen) return c != 0 && class_has(c, items);
+    return c != 0 && (kind == kAnyCharacter || kind == c);
+  };
   for (const char* s = subject; *s;) {
     if (walk(s, compiled)) return 1;
-    while (element_matches(*s, compiled)) ++s;
+    while (in_run(byte_at(s))) ++s;
     if (!*s) return 0;
     ++s;
   }
