@@ -29,7 +29,7 @@ void assign_value(Value* target, const Value* source) {
   }
   // Learnt once on the source (a constant, say), the kind of its text
   // passes to every copy instead of being tested on each.
-  if (!(heap_text_marks(source->text) & kMarkNumericKnown)) value_looks_numeric(source);
+  if (!text_kind_known(source)) value_looks_numeric(source);
   target->number = source->number;
   copy_text(target, source);
 }

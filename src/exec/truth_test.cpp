@@ -21,12 +21,8 @@ namespace {
   const Value* c = deref<Value>(assign->op2.ref);
   if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
   Value* t = deref<Value>(s->target);
-  const uint16_t due = heap_text_marks(c->text);
-  if (!t->text || !fits_in_place(t->text, 8 + (due >> kDueLengthShift))) return false;
-  t->number = c->number;
-  uint16_t& marks = heap_text_marks(t->text);
-  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
-  text_at(t->text)[0] = '\0';
+  if (!due_number_fits(t, c)) return false;
+  copy_due_number_in_place(t, c);
   return true;
 }
 

@@ -51,11 +51,9 @@ bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
   Value* t = value_at(t_ref);
   Value* v = value_at(v_ref);
   const Value* x = value_at(x_ref);
-  if (!holds_due_number(v) || !t->text) return false;
-  const uint16_t due = heap_text_marks(v->text);
-  const size_t length = 8 + (due >> kDueLengthShift);
+  if (!holds_due_number(v)) return false;
   // copy_due_number keeps both blocks where the due text fits them.
-  if (!fits_in_place(t->text, length) || !fits_in_place(v->text, length)) return false;
+  if (!due_number_fits(t, v) || !due_number_fits(v, v)) return false;
   if (!x->text || !value_looks_numeric(x)) return false;
   const uint16_t opcode = arithmetic->opcode;
   float result;
@@ -70,15 +68,12 @@ bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
     result = arithmetic_result(opcode, v->number, x->number);
   }
   // set_number keeps t's block and marks only for a text of the same length.
-  if (!keeps_fixed6_length(v->number, length, result)) return false;
+  if (!keeps_fixed6_length(v->number, due_text_length(v), result)) return false;
 
-  uint16_t& marks = heap_text_marks(t->text);
-  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
-  text_at(t->text)[0] = '\0';
+  copy_due_number_in_place(t, v);
   t->number = result;
   // COPY gives v the marks t took from it, and the number.
-  text_at(v->text)[0] = '\0';
-  v->number = result;
+  copy_due_number_in_place(v, t);
   return true;
 }
 

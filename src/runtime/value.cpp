@@ -13,6 +13,8 @@
 
 namespace quib {
 
+using namespace value_marks;
+
 Value* new_value() {
   Ref r = heap_alloc_record(sizeof(Value));
   if (!r) fatal_error(kMsgOutOfMemoryValue);
@@ -103,8 +105,8 @@ void copy_text(Value* target, const Value* source) {
   // target's kind is forgotten and the source's taken, as store_text then
   // copy_text_kind leave them.
   uint16_t& marks = heap_text_marks(static_cast<Ref>(block));
-  marks = static_cast<uint16_t>((marks & ~(kMarkMask | kMarkNumberTextDue | kDueLengthBits)) |
-                                (heap_text_marks(static_cast<Ref>(from)) & kMarkMask));
+  marks = static_cast<uint16_t>((marks & ~(kKind | kNumberTextDue | kDueLengthBits)) |
+                                (heap_text_marks(static_cast<Ref>(from)) & kKind));
   // The terminator moves with the bytes.
   move_bytes(text_at(static_cast<Ref>(block)), text, length + 1);
 }
@@ -140,7 +142,7 @@ namespace {
 bool keeps_due_length(const Value* v, float x) {
   if (!v->text) return false;
   const uint16_t marks = heap_text_marks(v->text);
-  return (marks & kMarkNumberTextDue) &&
+  return (marks & kNumberTextDue) &&
          keeps_fixed6_length(v->number, 8 + (marks >> kDueLengthShift), x);
 }
 }  // namespace
@@ -166,8 +168,8 @@ Value* set_number(Value* v, float x) {
   // The heap's own state is the low byte; every mark of the VALUE layer is
   // replaced.
   uint16_t& marks = heap_text_marks(v->text);
-  marks = static_cast<uint16_t>((marks & 0xFF) | kMarkNumericKnown | kMarkNumeric |
-                                kMarkNumberTextDue | (length - 8) << kDueLengthShift);
+  marks = static_cast<uint16_t>((marks & kHeapState) | kNumericKnown | kNumeric |
+                                kNumberTextDue | (length - 8) << kDueLengthShift);
   v->number = x;
   return v;
 }
@@ -176,7 +178,7 @@ namespace {
 // Makes `block` hold a due number text whose marks (and length) `due` gives.
 void mark_number_text_due(Ref block, uint16_t due) {
   uint16_t& marks = heap_text_marks(block);
-  marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
+  marks = static_cast<uint16_t>((marks & kHeapState) | (due & kAll));
   text_at(block)[0] = '\0';
 }
 [[gnu::noinline]] void copy_due_number_resized(Value* target, uint16_t due, size_t length) {
@@ -204,7 +206,7 @@ void write_due_number_text(const Value* v) {
   // The block was made large enough when the number was set.
   std::memcpy(text_at(block), buffer, length + 1);
   heap_text_marks(block) =
-      static_cast<uint16_t>(heap_text_marks(block) & ~(kMarkNumberTextDue | kDueLengthBits));
+      static_cast<uint16_t>(heap_text_marks(block) & ~(kNumberTextDue | kDueLengthBits));
 }
 
 bool looks_numeric(const char* text) {

@@ -14,25 +14,39 @@ Value* new_value();
 
 inline bool has_text(const Value* v) { return v->text != 0; }
 
+/// What the VALUE layer knows about a text block's bytes sits in the high
+/// byte of the block's state word (heap_text_marks); the low byte is the
+/// heap's own. The layout is read and written by this header and value.cpp
+/// alone: every other part asks through the functions below.
+namespace value_marks {
+/// The heap's own state, kept as it is by every change of the marks.
+constexpr uint16_t kHeapState = 0x00FF;
+constexpr uint16_t kAll = 0xFF00;
 /// A number's text is written when something reads it, not when the number
 /// is set: most results of arithmetic are only ever used as numbers. While
 /// this mark stands on a VALUE's block, the block is already large enough
 /// for the "%f" text of the VALUE's number, starts with a terminator, and
 /// that text is the VALUE's text. Any write of bytes clears the mark.
-constexpr uint16_t kMarkNumberTextDue = 0x800;
+constexpr uint16_t kNumberTextDue = 0x800;
 /// With it, the top four bits hold the due text's length less 8.
 constexpr int kDueLengthShift = 12;
 constexpr uint16_t kDueLengthBits = 0xF000;
+/// Whether looks_numeric has been answered for the bytes, and the answer.
+constexpr uint16_t kNumericKnown = 0x100;
+constexpr uint16_t kNumeric = 0x200;
+constexpr uint16_t kKind = kNumericKnown | kNumeric;
+}  // namespace value_marks
+
 /// Writes the due text of `v`'s number into its block.
 void write_due_number_text(const Value* v);
 inline bool number_text_due(const Value* v) {
-  return v->text && (heap_text_marks(v->text) & kMarkNumberTextDue);
+  return v->text && (heap_text_marks(v->text) & value_marks::kNumberTextDue);
 }
 
 /// The VALUE's text; a VALUE without text reads as the empty text.
 inline const char* text_of(const Value* v) {
   if (!v->text) return "";
-  if (heap_text_marks(v->text) & kMarkNumberTextDue) [[unlikely]]
+  if (heap_text_marks(v->text) & value_marks::kNumberTextDue) [[unlikely]]
     write_due_number_text(v);
   return text_at(v->text);
 }
@@ -66,34 +80,35 @@ size_t format_number(float x, char* out);
 
 /// An optional sign, then only digits and periods, with at least one digit.
 bool looks_numeric(const char* text);
-/// What a text block's marks say about its bytes: whether looks_numeric has
-/// been answered for them, and the answer. Every write of new bytes into a
-/// VALUE's text (store_text) forgets the answer.
-constexpr uint16_t kMarkNumericKnown = 0x100;
-constexpr uint16_t kMarkNumeric = 0x200;
-constexpr uint16_t kMarkMask = kMarkNumericKnown | kMarkNumeric;
-
 /// A number set by arithmetic or conversion: its text due, and its kind
 /// known to be numeric (set_number gives every due text both marks).
 inline bool holds_due_number(const Value* v) {
-  constexpr uint16_t kDueNumber = kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
+  using namespace value_marks;
+  constexpr uint16_t kDueNumber = kNumberTextDue | kNumericKnown | kNumeric;
   return v->text && (heap_text_marks(v->text) & kDueNumber) == kDueNumber;
 }
 
+/// Records the answer of looks_numeric for the bytes of `block`.
 inline void mark_text_numeric(Ref block, bool numeric) {
+  using namespace value_marks;
   uint16_t& marks = heap_text_marks(block);
-  marks = static_cast<uint16_t>((marks & ~kMarkMask) | kMarkNumericKnown |
-                                (numeric ? kMarkNumeric : 0));
+  marks = static_cast<uint16_t>((marks & ~kKind) | kNumericKnown | (numeric ? kNumeric : 0));
 }
+/// Forgets all the marks of `block`, whose bytes were just written.
 inline void forget_text_kind(Ref block) {
-  heap_text_marks(block) = static_cast<uint16_t>(
-      heap_text_marks(block) & ~(kMarkMask | kMarkNumberTextDue | kDueLengthBits));
+  using namespace value_marks;
+  heap_text_marks(block) =
+      static_cast<uint16_t>(heap_text_marks(block) & ~(kKind | kNumberTextDue | kDueLengthBits));
+}
+/// Whether looks_numeric has been answered for the text of `v` (which has one).
+inline bool text_kind_known(const Value* v) {
+  return (heap_text_marks(v->text) & value_marks::kNumericKnown) != 0;
 }
 /// Gives `to` the marks of `from`, for a block that now holds a copy of
 /// from's bytes.
 inline void copy_text_kind(Ref to, Ref from) {
-  heap_text_marks(to) = static_cast<uint16_t>((heap_text_marks(to) & ~kMarkMask) |
-                                              (heap_text_marks(from) & kMarkMask));
+  heap_text_marks(to) = static_cast<uint16_t>((heap_text_marks(to) & ~value_marks::kKind) |
+                                              (heap_text_marks(from) & value_marks::kKind));
 }
 
 /// looks_numeric of the VALUE's text (the empty text when it has none),
@@ -101,7 +116,7 @@ inline void copy_text_kind(Ref to, Ref from) {
 inline bool value_looks_numeric(const Value* v) {
   if (!v->text) return false;
   const uint16_t marks = heap_text_marks(v->text);
-  if (marks & kMarkNumericKnown) return (marks & kMarkNumeric) != 0;
+  if (marks & value_marks::kNumericKnown) return (marks & value_marks::kNumeric) != 0;
   const bool numeric = looks_numeric(text_of(v));
   mark_text_numeric(v->text, numeric);
   return numeric;
@@ -118,6 +133,25 @@ bool scan_float(const char* text, float* out);
 /// Gives `target` the number of `source`, whose text is due, with its text
 /// due too: what copying the text and number would leave.
 void copy_due_number(Value* target, const Value* source);
+/// The length of the text due on `v` (number_text_due holds): the marks
+/// keep it, so that a copy reserves its block without formatting.
+inline size_t due_text_length(const Value* v) {
+  return 8 + (heap_text_marks(v->text) >> value_marks::kDueLengthShift);
+}
+/// Whether copy_due_number(target, source) keeps target's block where it is.
+inline bool due_number_fits(const Value* target, const Value* source) {
+  return target->text && fits_in_place(target->text, due_text_length(source));
+}
+/// copy_due_number where due_number_fits: the source's marks and number,
+/// and the terminator that stands for the text until it is read. Inline,
+/// for the fused steps that copy constants and counters.
+inline void copy_due_number_in_place(Value* target, const Value* source) {
+  using namespace value_marks;
+  uint16_t& marks = heap_text_marks(target->text);
+  marks = static_cast<uint16_t>((marks & kHeapState) | (heap_text_marks(source->text) & kAll));
+  text_at(target->text)[0] = '\0';
+  target->number = source->number;
+}
 
 /// A new VALUE with a copy of the text, the same number and the same owner.
 Value* copy_value(const Value* v);

@@ -264,7 +264,7 @@ TEST_F(Runtime, ADueNumberSetAgainKeepsTheLengthOfItsNewText) {
     const size_t length = format_number(x, buffer);
     ASSERT_GT(heap_text_capacity(v->text), length) << buffer;
     if (!number_text_due(v)) continue;  // formatted at once: nothing to keep
-    ASSERT_EQ(8 + (heap_text_marks(v->text) >> kDueLengthShift), length) << buffer;
+    ASSERT_EQ(due_text_length(v), length) << buffer;
     // A copy reserves by that length; written, its text is x's.
     copy_due_number(copy, v);
     ASSERT_STREQ(text_of(copy), buffer);

@@ -50,13 +50,9 @@ void model_assign(Value* target, const Value* source) {
     return;
   }
   if (number_text_due(source)) {
-    const uint16_t due = heap_text_marks(source->text);
-    const size_t length = 8 + (due >> kDueLengthShift);
+    const size_t length = due_text_length(source);
     if (!target->text || !model_fits(target->text, length)) model_resize(target, length);
-    text_at(target->text)[0] = '\0';
-    uint16_t& marks = heap_text_marks(target->text);
-    marks = static_cast<uint16_t>((marks & 0xFF) | (due & 0xFF00));
-    target->number = source->number;
+    copy_due_number_in_place(target, source);
     return;
   }
   value_looks_numeric(source);
@@ -142,6 +138,8 @@ Outcome run_copy(const CopyCase& c, void (*copy)(Value*, const Value*)) {
   EXPECT_TRUE(heap_create(kMaxHeapRequest));
   Value* source = new_value();
   Value* target = c.self ? source : new_value();
+  // What a due target holds: the due text of 0, "0.000000".
+  const Value* due_zero = set_number(new_value(), 0.0f);
   source->number = 42;
   std::string text;
   for (size_t i = 0; i < c.length; ++i) {
@@ -151,8 +149,7 @@ Outcome run_copy(const CopyCase& c, void (*copy)(Value*, const Value*)) {
   if (!c.self && c.target_capacity) {
     target->text = text_block(c.target_capacity, "old", 'q');
     if (c.target_due && heap_text_capacity(target->text) >= 9) {
-      text_at(target->text)[0] = '\0';
-      heap_text_marks(target->text) |= kMarkNumberTextDue | kMarkNumericKnown | kMarkNumeric;
+      copy_due_number_in_place(target, due_zero);
     } else {
       mark_text_numeric(target->text, false);
     }
