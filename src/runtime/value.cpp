@@ -168,8 +168,8 @@ Value* set_number(Value* v, float x) {
   // The heap's own state is the low byte; every mark of the VALUE layer is
   // replaced.
   uint16_t& marks = heap_text_marks(v->text);
-  marks = static_cast<uint16_t>((marks & kHeapState) | kNumericKnown | kNumeric |
-                                kNumberTextDue | (length - 8) << kDueLengthShift);
+  marks = static_cast<uint16_t>((marks & kHeapState) | kNumericKnown | kNumeric | kNumberTextDue |
+                                (length - 8) << kDueLengthShift);
   v->number = x;
   return v;
 }
