@@ -1,17 +1,50 @@
 // The table of built-in functions, in the order start-up installs them.
-// A function SYMBOL's target is its index in this table.
+// A function SYMBOL's target is its index in this table. A row is all that
+// the rest of the interpreter knows of a built-in: the dispatch loop calls
+// its body, the code generator checks a call's argument count against it,
+// and the field analysis reads how it uses its arguments.
 #pragma once
+#include <cstdint>
+
+#include "runtime/layout.h"
 
 namespace quib {
 
 using BuiltinBody = void (*)();
 
+/// most_arguments of print and printf: the grammar decides what an output
+/// statement passes, and no count is checked.
+inline constexpr int8_t kUncheckedCount = -1;
+
 struct BuiltinEntry {
   const char* name;
   BuiltinBody body;
+  int8_t fewest_arguments;
+  int8_t most_arguments;
+  /// It reads its arguments' texts alone, never their numbers.
+  bool reads_texts_only;
+  /// The last argument may be lent where it lies (a field's text left in
+  /// the record buffer): the built-in reads that argument's text alone, and
+  /// reaches no field while it runs.
+  bool lends_last_argument;
+  /// Called without its last argument, it works on the record instead.
+  bool record_stands_for_last;
+  /// A regular-expression literal among its arguments is a pattern handed
+  /// to it, not a match against the record.
+  bool takes_pattern;
 };
 
 inline constexpr int kBuiltinCount = 16;
 extern const BuiltinEntry builtin_table[kBuiltinCount];
+
+/// The row of the built-in named `name`, or null.
+const BuiltinEntry* find_builtin(const char* name);
+/// The row of the built-in that the SYMBOL `function` names (kind function,
+/// its target a row's index), or null for any other SYMBOL.
+inline const BuiltinEntry* builtin_of(const Symbol* function) {
+  return function && function->kind == kKindFunction && function->target < kBuiltinCount
+             ? &builtin_table[function->target]
+             : nullptr;
+}
 
 }  // namespace quib

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builtins/builtin_table.h"
 #include "driver/exit.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
@@ -26,26 +27,13 @@ namespace {
 // Arguments counted per open call, print or printf, innermost last.
 std::vector<int> argument_counts;
 
-struct ArgumentRange {
-  const char* name;
-  int fewest;
-  int most;
-};
-// The argument counts each built-in accepts; a call outside them would make
-// the function take its missing arguments from below its own marker.
-constexpr ArgumentRange kArgumentRanges[] = {
-    {"length", 0, 1}, {"split", 2, 3}, {"cos", 1, 1},   {"exp", 1, 1},    {"log", 1, 1},
-    {"sin", 1, 1},    {"int", 1, 1},   {"index", 2, 2}, {"substr", 2, 3}, {"getline", 0, 0},
-    {"system", 0, 1}, {"sub", 2, 3},   {"gsub", 2, 3},  {"match", 2, 2},
-};
-
-void check_argument_count(const char* name, int count) {
-  for (const ArgumentRange& range : kArgumentRanges) {
-    if (std::strcmp(range.name, name) == 0) {
-      if (count < range.fewest || count > range.most) fatal_errorf(kMsgWrongArgumentCount, name);
-      return;
-    }
-  }
+// A call outside the counts its row gives would make the function take its
+// missing arguments from below its own marker.
+void check_argument_count(const Symbol* function, int count) {
+  const BuiltinEntry* row = builtin_of(function);
+  if (!row || row->most_arguments == kUncheckedCount) return;
+  if (count < row->fewest_arguments || count > row->most_arguments)
+    fatal_errorf(kMsgWrongArgumentCount, row->name);
 }
 
 Value* constant_with_number(float x) { return set_number(new_value(), x); }
@@ -326,7 +314,7 @@ Value* translate_call(const SemanticValue& name) {
   Symbol* f = name.symbol;
   if (f->kind == kKindArray) fatal_error(kMsgUndefinedFunction);
   if (f->kind != kKindFunction) fatal_error(kMsgInvalidCall);
-  check_argument_count(symbol_name(f), count);
+  check_argument_count(f, count);
   emit(CALL, op_symbol(f), op_none());
   Symbol* t = new_temporary();
   emit(ASSIGN, op_symbol(t), op_value(rv_value()));

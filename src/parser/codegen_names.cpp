@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "builtins/builtin_table.h"
 #include "driver/exit.h"
 #include "parser/codegen_messages.h"
 #include "parser/codegen_operands.h"
@@ -35,8 +36,8 @@ bool is_predefined(const char* name) {
 }
 
 bool takes_regex_operand(const char* name) {
-  return std::strcmp(name, "sub") == 0 || std::strcmp(name, "gsub") == 0 ||
-         std::strcmp(name, "match") == 0;
+  const BuiltinEntry* row = find_builtin(name);
+  return row && row->takes_pattern;
 }
 
 Value* value_of_array(Symbol* array) {

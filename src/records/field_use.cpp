@@ -5,24 +5,19 @@
 #include <vector>
 
 #include "builtins/builtin_table.h"
-#include "builtins/builtins.h"
 #include "exec/binding.h"
 #include "exec/eval_stack.h"
 #include "exec/opcodes.h"
 #include "parser/emit.h"
 #include "records/fields.h"
-#include "regex/substitute.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 
 namespace quib {
 namespace {
 
-BuiltinBody builtin_of(const Instruction* call) {
-  const Symbol* function = deref<Symbol>(call->op1.ref);
-  return function && function->kind == kKindFunction && function->target < kBuiltinCount
-             ? builtin_table[function->target].body
-             : nullptr;
+const BuiltinEntry* builtin_called(const Instruction* call) {
+  return builtin_of(deref<Symbol>(call->op1.ref));
 }
 
 template <class Visit>
@@ -189,15 +184,15 @@ class SlotTracer {
         return true;
       case CALL: {
         if (frames_.empty()) return false;
-        const BuiltinBody body = builtin_of(in);
-        // length, index, match, sub and gsub read their arguments' texts alone.
-        if (body != builtin_length && body != builtin_index && body != builtin_match &&
-            body != builtin_sub && body != builtin_gsub) {
+        const BuiltinEntry* row = builtin_called(in);
+        if (!row || !row->reads_texts_only) {
           for (int n : frames_.back().fields) number_reads.add(n);
         }
-        // Without a target, sub and gsub reach the record while they run,
-        // which would read it around a lent field's terminator.
-        if ((body == builtin_sub || body == builtin_gsub) && frames_.back().arguments < 3) {
+        // Without its last argument, sub's or gsub's target is the record,
+        // reached while it runs: that would read the record around a lent
+        // field's terminator.
+        if (row && row->lends_last_argument && row->record_stands_for_last &&
+            frames_.back().arguments < row->most_arguments) {
           for (SlotUse& use : slot_use_) {
             if (use.call == ref_of(in)) use.reader = use.call = 0;
           }
@@ -249,8 +244,8 @@ class SlotTracer {
 }  // namespace
 
 bool calls_text_reader(const Instruction* call) {
-  const BuiltinBody body = builtin_of(call);
-  return body == builtin_length || body == builtin_sub || body == builtin_gsub;
+  const BuiltinEntry* row = builtin_called(call);
+  return row && row->lends_last_argument;
 }
 
 void find_observed_fields(const Instruction* const* lists, int count) {
