@@ -6,6 +6,8 @@
 #include "exec/executor.h"
 #include "exec/opcode_table.h"
 #include "exec/opcodes.h"
+#include "exec/steps.h"
+#include "records/fields.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -59,6 +61,75 @@ std::string describe_instruction(const Instruction* in) {
   if (row->kind1 != kOperandNone) line.append(" ").append(describe_operand(row->kind1, in->op1));
   if (row->kind2 != kOperandNone) line.append(", ").append(describe_operand(row->kind2, in->op2));
   return line;
+}
+
+// ORDER STEP: the names of enum Step, in its order.
+constexpr const char* kStepNames[] = {
+    "plain",
+    "goto",
+    "nop",
+    "assign",
+    "copy",
+    "push",
+    "pop",
+    "call",
+    "element",
+    "concat",
+    "arithmetic",
+    "equal",
+    "not-equal",
+    "ordered",
+    "match",
+    "first-key",
+    "next-key",
+    "member",
+    "element+pop",
+    "element+pop+push",
+    "element+pop+push+call",
+    "element+pop+match",
+    "truth-test",
+    "truth-jump",
+    "update",
+    "bound-update",
+};
+static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepBoundAssignArithmeticCopy + 1);
+
+std::string step_name(uint8_t step) {
+  return step <= kStepBoundAssignArithmeticCopy ? kStepNames[step] : "step " + std::to_string(step);
+}
+
+// How many instructions after its own a fused step runs, as the dispatch
+// loop's cases for them do.
+int instructions_covered(uint8_t step) {
+  switch (step) {
+    case kStepElementPop:
+    case kStepTruthJump:
+      return 1;
+    case kStepElementPopPush:
+    case kStepElementPopMatch:
+    case kStepTruthTest:
+    case kStepAssignArithmeticCopy:
+    case kStepBoundAssignArithmeticCopy:
+      return 2;
+    case kStepElementPopPushCall:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// `covering` names the fused step that runs `in` along with the
+// instruction it starts at, if one does; `in` keeps a step of its own for
+// when a jump lands on it.
+std::string describe_plan(const Instruction* in, const char* covering) {
+  std::string plan = " | " + step_name(planned_steps[ref_of(in)]);
+  if (covering) plan.append(" (in ").append(covering).append(")");
+  const FieldNotes notes = field_notes_of(in);
+  if (notes.field < 0) return plan;
+  plan += " | $" + std::to_string(notes.field);
+  plan += notes.number_read ? " number" : " text";
+  if (notes.read_in_place) plan += " lent";
+  return plan;
 }
 
 }  // namespace
@@ -136,6 +207,25 @@ std::string list_instructions(const Instruction* head) {
   for (const Instruction* in = head; in; in = deref<Instruction>(in->next)) {
     listing += describe_instruction(in);
     listing += '\n';
+    if (in->opcode == HALT) break;
+  }
+  return listing;
+}
+
+std::string list_planned_instructions(const Instruction* head) {
+  std::string listing;
+  std::string covering;
+  int covered = 0;
+  for (const Instruction* in = head; in; in = deref<Instruction>(in->next)) {
+    listing += describe_instruction(in) + describe_plan(in, covered ? covering.c_str() : nullptr);
+    listing += '\n';
+    if (covered) {
+      --covered;
+    } else {
+      const uint8_t step = planned_steps[ref_of(in)];
+      covered = instructions_covered(step);
+      covering = step_name(step);
+    }
     if (in->opcode == HALT) break;
   }
   return listing;

@@ -18,4 +18,13 @@ const char* opcode_name(uint16_t opcode);
 /// slot k; PUSH of a stack marker reads PUSH marker or PUSH redirect.
 std::string list_instructions(const Instruction* head);
 
+/// The same, each line followed by what was planned for its instruction
+/// (after plan_steps and find_observed_fields): " | " and the step the
+/// dispatch loop takes there ("plain", "update", "element+pop+match", ...),
+/// and for an ELEMENT that names a field by a constant, " | $n" with what
+/// the field analysis noted: "number" (its number is read) or "text" (it
+/// is only ever read as a text), and "lent" when its text may be read
+/// where it lies.
+std::string list_planned_instructions(const Instruction* head);
+
 }  // namespace quib

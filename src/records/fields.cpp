@@ -483,6 +483,17 @@ Value* constant_field_cell(const Instruction* in) {
   return field_cells[n];
 }
 
+FieldNotes field_notes_of(const Instruction* in) {
+  const uint8_t entry = constant_fields[ref_of(in)];
+  FieldNotes notes;
+  if (!entry) return notes;
+  const int n = (entry & ~kReadInPlace) - 1;
+  notes.field = n;
+  notes.read_in_place = (entry & kReadInPlace) != 0;
+  notes.number_read = observed(n);
+  return notes;
+}
+
 namespace {
 char* lent_end = nullptr;  // the byte after the lent text, and what it held
 char lent_end_byte = 0;

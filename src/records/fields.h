@@ -48,6 +48,17 @@ void forget_constant_fields();
 /// The cell of the field that the ELEMENT instruction `in` names by such a
 /// constant, reached as array_element would reach it; null for any other.
 Value* constant_field_cell(const Instruction* in);
+/// What the field analysis told the field array about the ELEMENT `in`,
+/// for a listing of the plan: the field it names by a constant (-1 for
+/// none), whether that element may be read where its text lies, and
+/// whether the field's number is read (when it is reached and from the
+/// records that skip it).
+struct FieldNotes {
+  int field = -1;
+  bool read_in_place = false;
+  bool number_read = false;
+};
+FieldNotes field_notes_of(const Instruction* in);
 /// For an ELEMENT named with `read_in_place`: its element is read once,
 /// right after it, by a MATCHOP or by a built-in that reads the text of
 /// its last argument alone (length, sub, gsub). When the field's text still

@@ -1,0 +1,199 @@
+// The plan of small programs, instruction by instruction: the step the
+// dispatch loop takes at each one and what the field analysis noted for
+// each field named by a constant. A change to the code generator that
+// changes the shape of what a fused step or a lent field expects shows
+// here as a plain step or a lost note, before any benchmark notices.
+#include <gtest/gtest.h>
+
+#include "exec/steps.h"
+#include "parser_fixture.h"
+#include "records/field_use.h"
+#include "records/fields.h"
+
+using namespace quib;
+using namespace quib::parser_test;
+
+namespace {
+
+class PlanListing : public ParserTest {};
+
+// Translates `text` in a child process, plans it as the run loop does
+// before BEGIN, and returns the planned listing of the main list (or what
+// went wrong).
+std::string planned_main_list(const std::string& text) {
+  const std::string path =
+      ::testing::TempDir() + "quib_plan_" + std::to_string(::getpid()) + "_listing";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ParserFeed::translate(text);
+    init_fields();
+    const Instruction* lists[] = {begin_head, main_head, end_head};
+    find_observed_fields(lists, 3);
+    plan_steps(lists, 3);
+    std::ofstream(path, std::ios::binary) << list_planned_instructions(main_head);
+    std::fflush(nullptr);
+    ::_exit(kTranslated);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::string listing = slurp(path);
+  ::unlink(path.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != kTranslated) return "(failed) " + listing;
+  return listing;
+}
+
+struct PlannedCase {
+  const char* text;
+  const char* listing;  // of the main list
+};
+
+TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
+#if defined(QUIB_PLAIN)
+  GTEST_SKIP() << "the plain build plans nothing";
+#endif
+  const PlannedCase cases[] = {
+      // W1 of the benchmark: the field read as a number, the sum updated in place.
+      {"{ s += $2 } END { print s }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop | $2 number\n"
+       "POP slot 0 | pop (in element+pop)\n"
+       "ASSIGN @t0, V(s) | bound-update\n"
+       "ADD V(@t0), alias 0 | plain (in bound-update)\n"
+       "COPY V(s), V(@t0) | copy (in bound-update)\n"
+       "HALT | plain\n"},
+      // W2: the record matched where it lies, the printed fields read as numbers.
+      {"/ar/ { print $1, $3 }",
+       "ELEMENT $$$$, zero_value | element+pop+match | $0 text lent\n"
+       "POP slot 0 | pop (in element+pop+match)\n"
+       "MATCHOP alias 0, \"ar\" | plain (in element+pop+match)\n"
+       "GOTO \"PTS\" 0 | goto\n"
+       "ASSIGN @t0, zero_value | truth-jump\n"
+       "GOTO \"PTF\" 0 | goto (in truth-jump)\n"
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 1 | goto (in truth-test)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
+       "POP slot 1 | pop (in element+pop+push)\n"
+       "PUSH alias 1 | plain (in element+pop+push)\n"
+       "ELEMENT $$$$, \"3.000000\" | element+pop+push | $3 number\n"
+       "POP slot 2 | pop (in element+pop+push)\n"
+       "PUSH alias 2 | plain (in element+pop+push)\n"
+       "CALL print | call\n"
+       "HALT | plain\n"},
+      // W3: a field as an array subscript, the element updated through its alias.
+      {"{ n[$1] += 1 }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ELEMENT $$$$, \"1.000000\" | element+pop | $1 number\n"
+       "POP slot 0 | pop (in element+pop)\n"
+       "ELEMENT n, alias 0 | plain\n"
+       "POP slot 1 | pop\n"
+       "ASSIGN @t0, alias 1 | bound-update\n"
+       "ADD V(@t0), \"1.000000\" | arithmetic (in bound-update)\n"
+       "COPY alias 1, V(@t0) | plain (in bound-update)\n"
+       "HALT | plain\n"},
+      // W4: the record lent to length.
+      {"{ t += length($0) + NF }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+call | $0 text lent\n"
+       "POP slot 0 | pop (in element+pop+push+call)\n"
+       "PUSH alias 0 | plain (in element+pop+push+call)\n"
+       "CALL length | call (in element+pop+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ADD V(@t0), V(NF) | arithmetic\n"
+       "ASSIGN @t1, V(t) | update\n"
+       "ADD V(@t1), V(@t0) | arithmetic (in update)\n"
+       "COPY V(t), V(@t1) | copy (in update)\n"
+       "HALT | plain\n"},
+      // W5: printf reads its arguments' numbers.
+      {"{ printf \"%-10s %6d %8.2f\\n\", $1, $2, $3 }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "PUSH marker | push\n"
+       "PUSH \"%-10s %6d %8.2f\n\" | push\n"
+       "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
+       "POP slot 0 | pop (in element+pop+push)\n"
+       "PUSH alias 0 | plain (in element+pop+push)\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop+push | $2 number\n"
+       "POP slot 1 | pop (in element+pop+push)\n"
+       "PUSH alias 1 | plain (in element+pop+push)\n"
+       "ELEMENT $$$$, \"3.000000\" | element+pop+push | $3 number\n"
+       "POP slot 2 | pop (in element+pop+push)\n"
+       "PUSH alias 2 | plain (in element+pop+push)\n"
+       "CALL printf | call\n"
+       "HALT | plain\n"},
+      // W6: the record lent to gsub as its target.
+      {"{ x = gsub(/a/, \"A\", $0); c += 1 }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "PUSH marker | push\n"
+       "PUSH \"a\" | push\n"
+       "PUSH \"A\" | push\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+call | $0 text lent\n"
+       "POP slot 0 | pop (in element+pop+push+call)\n"
+       "PUSH alias 0 | plain (in element+pop+push+call)\n"
+       "CALL gsub | call (in element+pop+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "COPY V(x), V(@t0) | copy\n"
+       "ASSIGN @t0, V(c) | update\n"
+       "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
+       "COPY V(c), V(@t0) | copy (in update)\n"
+       "HALT | plain\n"},
+      // W7: a field matched where it lies.
+      {"$2 ~ /^1[0-9]*$/ { c += 1 }",
+       "ELEMENT $$$$, \"2.000000\" | element+pop+match | $2 text lent\n"
+       "POP slot 0 | pop (in element+pop+match)\n"
+       "MATCHOP alias 0, \"\x1"
+       "1\x83\x5"
+       "09\x4\x8\x2\" | plain (in element+pop+match)\n"
+       "GOTO \"MTS\" 0 | goto\n"
+       "ASSIGN @t0, zero_value | truth-jump\n"
+       "GOTO \"MTF\" 0 | goto (in truth-jump)\n"
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 1 | goto (in truth-test)\n"
+       "ASSIGN @t0, V(c) | update\n"
+       "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
+       "COPY V(c), V(@t0) | copy (in update)\n"
+       "HALT | plain\n"},
+      // sub without a target reaches the record: the field it is given is not lent.
+      {"{ y = sub(/b/, $2) }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "PUSH marker | push\n"
+       "PUSH \"b\" | push\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop+push+call | $2 text\n"
+       "POP slot 0 | pop (in element+pop+push+call)\n"
+       "PUSH alias 0 | plain (in element+pop+push+call)\n"
+       "CALL sub | call (in element+pop+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "COPY V(y), V(@t0) | copy\n"
+       "HALT | plain\n"},
+      // A computed subscript can name any field: no field is noted.
+      {"{ i = 1; print $i }",
+       "ASSIGN @t0, one_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "COPY V(i), \"1.000000\" | copy\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, V(i) | element+pop+push\n"
+       "POP slot 0 | pop (in element+pop+push)\n"
+       "PUSH alias 0 | plain (in element+pop+push)\n"
+       "CALL print | call\n"
+       "HALT | plain\n"},
+  };
+  for (const PlannedCase& c : cases) EXPECT_EQ(planned_main_list(c.text), c.listing) << c.text;
+}
+
+}  // namespace
