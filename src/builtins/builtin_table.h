@@ -16,7 +16,8 @@ using BuiltinBody = void (*)();
 /// statement passes, and no count is checked.
 inline constexpr int8_t kUncheckedCount = -1;
 
-struct BuiltinEntry {
+// A row's size is a power of two, so that CALL finds its body with a shift.
+struct alignas(32) BuiltinEntry {
   const char* name;
   BuiltinBody body;
   int8_t fewest_arguments;

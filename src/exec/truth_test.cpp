@@ -21,8 +21,9 @@ namespace {
   const Value* c = deref<Value>(assign->op2.ref);
   if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
   Value* t = deref<Value>(s->target);
-  if (!due_number_fits(t, c)) return false;
-  copy_due_number_in_place(t, c);
+  const DueMarks due = due_marks_of(c);
+  if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
+  store_due_number_in_place(t, due, c->number);
   return true;
 }
 

@@ -51,9 +51,11 @@ bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
   Value* t = value_at(t_ref);
   Value* v = value_at(v_ref);
   const Value* x = value_at(x_ref);
-  if (!holds_due_number(v)) return false;
+  if (!holds_due_number(v) || !t->text) return false;
+  const DueMarks due = due_marks_of(v);
+  const size_t length = due_text_length(due);
   // copy_due_number keeps both blocks where the due text fits them.
-  if (!due_number_fits(t, v) || !due_number_fits(v, v)) return false;
+  if (!fits_in_place(t->text, length) || !fits_in_place(v->text, length)) return false;
   if (!x->text || !value_looks_numeric(x)) return false;
   const uint16_t opcode = arithmetic->opcode;
   float result;
@@ -68,12 +70,11 @@ bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
     result = arithmetic_result(opcode, v->number, x->number);
   }
   // set_number keeps t's block and marks only for a text of the same length.
-  if (!keeps_fixed6_length(v->number, due_text_length(v), result)) return false;
+  if (!keeps_fixed6_length(v->number, length, result)) return false;
 
-  copy_due_number_in_place(t, v);
-  t->number = result;
+  store_due_number_in_place(t, due, result);
   // COPY gives v the marks t took from it, and the number.
-  copy_due_number_in_place(v, t);
+  store_due_number_in_place(v, result);
   return true;
 }
 

@@ -133,24 +133,36 @@ bool scan_float(const char* text, float* out);
 /// Gives `target` the number of `source`, whose text is due, with its text
 /// due too: what copying the text and number would leave.
 void copy_due_number(Value* target, const Value* source);
-/// The length of the text due on `v` (number_text_due holds): the marks
-/// keep it, so that a copy reserves its block without formatting.
-inline size_t due_text_length(const Value* v) {
-  return 8 + (heap_text_marks(v->text) >> value_marks::kDueLengthShift);
+/// The marks of a due number text (number_text_due holds), read once by a
+/// step that copies the number: they give the due text's length, which a
+/// copy reserves its block by, without formatting the number.
+struct DueMarks {
+  uint16_t bits;
+};
+[[gnu::always_inline]] inline DueMarks due_marks_of(const Value* v) {
+  return {heap_text_marks(v->text)};
 }
-/// Whether copy_due_number(target, source) keeps target's block where it is.
-inline bool due_number_fits(const Value* target, const Value* source) {
-  return target->text && fits_in_place(target->text, due_text_length(source));
+[[gnu::always_inline]] inline size_t due_text_length(DueMarks due) {
+  return 8 + (due.bits >> value_marks::kDueLengthShift);
 }
-/// copy_due_number where due_number_fits: the source's marks and number,
-/// and the terminator that stands for the text until it is read. Inline,
-/// for the fused steps that copy constants and counters.
-inline void copy_due_number_in_place(Value* target, const Value* source) {
+inline size_t due_text_length(const Value* v) { return due_text_length(due_marks_of(v)); }
+/// What copy_due_number stores when the target's block already holds a
+/// text of due_text_length(due) (fits_in_place): the marks `due`, the
+/// terminator that stands for the text until it is read, and the number x.
+/// Inline, for the fused steps that copy constants and sums on every
+/// record.
+[[gnu::always_inline]] inline void store_due_number_in_place(Value* target, DueMarks due, float x) {
   using namespace value_marks;
+  target->number = x;
   uint16_t& marks = heap_text_marks(target->text);
-  marks = static_cast<uint16_t>((marks & kHeapState) | (heap_text_marks(source->text) & kAll));
+  marks = static_cast<uint16_t>((marks & kHeapState) | (due.bits & kAll));
   text_at(target->text)[0] = '\0';
-  target->number = source->number;
+}
+/// The same for a target that holds a due text of that length already:
+/// its marks stay as they are.
+[[gnu::always_inline]] inline void store_due_number_in_place(Value* target, float x) {
+  text_at(target->text)[0] = '\0';
+  target->number = x;
 }
 
 /// A new VALUE with a copy of the text, the same number and the same owner.

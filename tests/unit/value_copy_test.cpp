@@ -52,7 +52,7 @@ void model_assign(Value* target, const Value* source) {
   if (number_text_due(source)) {
     const size_t length = due_text_length(source);
     if (!target->text || !model_fits(target->text, length)) model_resize(target, length);
-    copy_due_number_in_place(target, source);
+    store_due_number_in_place(target, due_marks_of(source), source->number);
     return;
   }
   value_looks_numeric(source);
@@ -149,7 +149,7 @@ Outcome run_copy(const CopyCase& c, void (*copy)(Value*, const Value*)) {
   if (!c.self && c.target_capacity) {
     target->text = text_block(c.target_capacity, "old", 'q');
     if (c.target_due && heap_text_capacity(target->text) >= 9) {
-      copy_due_number_in_place(target, due_zero);
+      store_due_number_in_place(target, due_marks_of(due_zero), target->number);
     } else {
       mark_text_numeric(target->text, false);
     }
