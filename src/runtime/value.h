@@ -149,8 +149,9 @@ inline size_t due_text_length(const Value* v) { return due_text_length(due_marks
 /// What copy_due_number stores when the target's block already holds a
 /// text of due_text_length(due) (fits_in_place): the marks `due`, the
 /// terminator that stands for the text until it is read, and the number x.
-/// Inline, for the fused steps that copy constants and sums on every
-/// record.
+/// For the fused steps that copy constants and sums on every record; forced
+/// inline, since the dispatch loop is one large function in which a plain
+/// inline one is left out of line, at a call's cost each time.
 [[gnu::always_inline]] inline void store_due_number_in_place(Value* target, DueMarks due, float x) {
   using namespace value_marks;
   target->number = x;
