@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "driver/exit.h"
-#include "parser/emit.h"
+#include "exec/labels.h"
 
 namespace quib {
 namespace {

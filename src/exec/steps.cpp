@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "exec/binding.h"
+#include "exec/labels.h"
 #include "exec/opcodes.h"
-#include "parser/emit.h"
 #include "records/field_use.h"
 #include "runtime/limits.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "exec/labels.h"
 #include "runtime/layout.h"
 
 namespace quib {
@@ -43,13 +44,8 @@ void emit_goto(const char* name, int number);
 int new_label_number();
 /// Defines (name, number) at the emission tail.
 void make_label(const char* name, int number);
-/// The instruction a label marks ("AWKRUN01E" when there is none).
-Instruction* find_label(const char* name, int number);
-/// The instruction label `name` `number` marks, or null when it was never
-/// defined (find_label reports that instead).
-Instruction* defined_label(const char* name, int number);
-/// Every instruction some label marks.
-std::vector<Ref> label_targets();
+// The lookups of labels (find_label, defined_label, label_targets) are
+// declared in exec/labels.h.
 
 /// Reserves the lowest free temporary ("AWKYAC01E" when all 50 are taken).
 Symbol* new_temporary();
