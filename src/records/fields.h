@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/field_elements.h"
 #include "runtime/layout.h"
 
 namespace quib {
@@ -28,9 +29,7 @@ inline bool field_texts_pending = false;
 void record_text_pending(size_t length);
 /// Stores the pending text of field `n` (0 for $0), if it still waits.
 void store_pending_field(int n);
-/// The program reaches field element n (0..99): its text is stored if it
-/// still waits, and the element may hold a text from now on.
-void reach_field(int n);
+// reach_field(n), the program reaching field n: runtime/field_elements.h.
 /// Stores every pending field text (before the record buffer changes).
 void store_pending_fields();
 /// Which fields' numbers are read, from a record the program did not look
@@ -38,8 +37,7 @@ void store_pending_fields();
 /// until told otherwise). The texts of the rest are stored without reading
 /// a number.
 void set_observed_field_numbers(uint64_t low, uint64_t high);
-/// The element of field n (0..99) when `subscript` names it, else null.
-Assoc* field_element_for(const Value* subscript);
+// field_element_for(subscript), field n's element: runtime/field_elements.h.
 /// ELEMENT instructions whose subscript is a constant that names a field
 /// (and that no instruction writes) reach that field's cell without a
 /// lookup: told once before the run.

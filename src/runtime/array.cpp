@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver/exit.h"
-#include "records/fields.h"
+#include "runtime/field_elements.h"
 #include "runtime/key_index.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
