@@ -62,11 +62,10 @@ inline uint8_t planned_step(const Instruction* in) {
 }  // namespace
 
 void exec_call(Instruction* in) {
-  const Symbol* function = symbol_operand(in->op1);
-  if (!function || function->kind != kKindFunction || function->target >= kBuiltinCount)
-      [[unlikely]]
+  const BuiltinEntry* row = builtin_of(symbol_operand(in->op1));
+  if (!row) [[unlikely]]
     fatal_error(kMsgInvalidCall);
-  builtin_table[function->target].body();
+  row->body();
 }
 
 int run_list(Instruction* head) {
