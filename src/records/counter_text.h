@@ -19,15 +19,14 @@ class CounterText {
   void set(Value* v, int64_t n) {
     // The due text's length is the number of digits plus 7: it stays while
     // a whole number stays within the same power of ten.
-    if (block_ && v->text == block_ && heap_text_marks(block_) == marks_ && n >= low_ &&
-        n < high_) {
+    if (block_ && v->text == block_ && due_marks_of(v) == marks_ && n >= low_ && n < high_) {
       v->number = static_cast<float>(n);
       return;
     }
     const float x = static_cast<float>(n);
     set_number(v, x);
     block_ = number_text_due(v) ? v->text : 0;
-    marks_ = block_ ? heap_text_marks(block_) : 0;
+    marks_ = block_ ? due_marks_of(v) : DueMarks{0};
     low_ = high_ = 0;
     // Up to 10^7 the float is n itself, so its text has n's digits.
     if (n >= 0 && n < 10000000) {
@@ -39,7 +38,7 @@ class CounterText {
 
  private:
   Ref block_ = 0;               // the block whose due text was set last
-  uint16_t marks_ = 0;          // its marks then: due, with the text's length
+  DueMarks marks_{0};           // its marks then: due, with the text's length
   int64_t low_ = 0, high_ = 0;  // the counts whose texts have that length
 };
 

@@ -135,9 +135,12 @@ bool scan_float(const char* text, float* out);
 void copy_due_number(Value* target, const Value* source);
 /// The marks of a due number text (number_text_due holds), read once by a
 /// step that copies the number: they give the due text's length, which a
-/// copy reserves its block by, without formatting the number.
+/// copy reserves its block by, without formatting the number. They are
+/// kept whole, with the heap's own state: a block whose marks still equal
+/// those taken from it holds a due text of the same length as then.
 struct DueMarks {
   uint16_t bits;
+  friend bool operator==(DueMarks, DueMarks) = default;
 };
 [[gnu::always_inline]] inline DueMarks due_marks_of(const Value* v) {
   return {heap_text_marks(v->text)};
