@@ -5,6 +5,8 @@
 // here as a plain step or a lost note, before any benchmark notices.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "exec/steps.h"
 #include "parser_fixture.h"
 #include "records/field_use.h"
@@ -43,15 +45,26 @@ std::string planned_main_list(const std::string& text) {
   return listing;
 }
 
+// A planned listing as it reads when nothing was planned. (A line without
+// " | " is the first part of a constant with a line feed in its text.)
+[[maybe_unused]] std::string unplanned(const std::string& planned) {
+  std::string result;
+  for (size_t start = 0; start < planned.size();) {
+    const size_t end = planned.find('\n', start);
+    const std::string line = planned.substr(start, end - start);
+    const size_t plan = line.find(" | ");
+    result += plan == std::string::npos ? line + "\n" : line.substr(0, plan) + " | plain\n";
+    start = end + 1;
+  }
+  return result;
+}
+
 struct PlannedCase {
   const char* text;
   const char* listing;  // of the main list
 };
 
 TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
-#if defined(QUIB_PLAIN)
-  GTEST_SKIP() << "the plain build plans nothing";
-#endif
   const PlannedCase cases[] = {
       // W1 of the benchmark: the field read as a number, the sum updated in place.
       {"{ s += $2 } END { print s }",
@@ -193,7 +206,13 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL print | call\n"
        "HALT | plain\n"},
   };
+#if defined(QUIB_PLAIN)
+  // The plain machine plans nothing: every instruction takes its plain
+  // step, and no field is noted.
+  for (const PlannedCase& c : cases) EXPECT_EQ(planned_main_list(c.text), unplanned(c.listing));
+#else
   for (const PlannedCase& c : cases) EXPECT_EQ(planned_main_list(c.text), c.listing) << c.text;
+#endif
 }
 
 }  // namespace
