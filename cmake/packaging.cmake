@@ -1,4 +1,5 @@
-# Debian package of quib: `cpack -G DEB` in the build directory.
+# Debian package of quib: `cpack -G DEB` in the build directory; in the
+# Windows cross build, `cpack` makes a ZIP instead.
 # Included from the top-level CMakeLists.txt after the install() rules, so
 # the package holds exactly what `cmake --install` installs: bin/quib,
 # bin/quibos2 and the manual page.
@@ -37,6 +38,13 @@ else()
 endif()
 
 set(CPACK_GENERATOR "DEB")
+if(WIN32)
+  # The cross build's package: a ZIP for Windows users (cmake/windows_package.cmake).
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_SYSTEM_NAME "windows-x86_64")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+endif()
 set(CPACK_SOURCE_GENERATOR "TGZ")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/;/build.*/;\\\\.deb$")
 

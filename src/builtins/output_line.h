@@ -40,7 +40,7 @@ class OutputLine {
     const size_t capacity = heap_text_capacity(block);
     if (capacity >= kMaxPiece) [[unlikely]] {
       send();
-      if (fputs_unlocked(text, stream_) == EOF) output_failed(stream_);
+      write_text(stream_, text);
       end_ = put_separator(separator, end_);
       return;
     }

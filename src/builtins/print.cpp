@@ -115,8 +115,8 @@ bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings)
   } else {
     return false;
   }
-  if (settings.separator && putc_unlocked(settings.separator, out) == EOF) output_failed(out);
-  if (settings.terminator && putc_unlocked(settings.terminator, out) == EOF) output_failed(out);
+  if (settings.separator) write_byte(out, settings.separator);
+  if (settings.terminator) write_byte(out, settings.terminator);
   return true;
 }
 

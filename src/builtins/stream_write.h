@@ -1,13 +1,11 @@
-// Writing a run of bytes to a stdio stream with the least bookkeeping.
-// Where the C library exposes the stream's put area (as it does for its own
-// inline putc_unlocked), bytes that fit in the room left are copied there
-// directly: exactly what putc_unlocked would do for each byte in turn.
-// Anything else goes through fwrite, whose result is checked: a stream that
-// cannot take the bytes ends the run.
+// Writing to the output streams: the bytes go in through the platform's
+// fastest way (platform/stream_write.h), and a stream that cannot take them
+// ends the run.
 #pragma once
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/stream_write.h"
 
 namespace quib {
 
@@ -17,15 +15,19 @@ namespace quib {
 [[noreturn, gnu::cold]] void output_failed(const std::FILE* stream);
 
 inline void write_bytes(std::FILE* stream, const char* bytes, size_t length) {
-#if defined(__GLIBC__)
-  if (static_cast<size_t>(stream->_IO_write_end - stream->_IO_write_ptr) >= length &&
-      stream->_IO_write_ptr < stream->_IO_write_end) [[likely]] {
-    std::memcpy(stream->_IO_write_ptr, bytes, length);
-    stream->_IO_write_ptr += length;
-    return;
-  }
-#endif
-  if (fwrite_unlocked(bytes, 1, length, stream) != length) output_failed(stream);
+  if (!put_bytes(stream, bytes, length)) [[unlikely]]
+    output_failed(stream);
+}
+
+/// Writes the terminated text `text`.
+inline void write_text(std::FILE* stream, const char* text) {
+  if (!put_text(stream, text)) [[unlikely]]
+    output_failed(stream);
+}
+
+inline void write_byte(std::FILE* stream, char c) {
+  if (!put_byte(stream, c)) [[unlikely]]
+    output_failed(stream);
 }
 
 }  // namespace quib

@@ -1,13 +1,11 @@
 #include "driver/command_line.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "driver/exit.h"
 #include "driver/program_source.h"
+#include "platform/files.h"
 #include "runtime/limits.h"
 
 namespace quib {
@@ -19,11 +17,8 @@ void add_data_file(const std::string& name) {
 }
 
 void open_program_file(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_for_reading(name.c_str());
   if (fd < 0) fatal_error(kMsgProgFileOpen);
-  // A directory opens for reading here but is not a file to read.
-  struct stat status;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) fatal_error(kMsgProgFileOpen);
   // An abandoned program file stays open until the process ends.
   program_source_fd = fd;
   program_source_name = name;

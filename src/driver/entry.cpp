@@ -18,6 +18,7 @@ void run_interpreter(int argc, char** argv) {
   // or a data file could become standard output or input. Only a process
   // out of descriptors could fail here.
   if (!occupy_closed_standard_descriptors()) std::_Exit(kExitFailure);
+  set_standard_input_mode();
   parse_command_line(argc, argv);
   init_runtime(command_line.heap_size);
   store_text(symbol_value(fs_symbol), command_line.separator.c_str());

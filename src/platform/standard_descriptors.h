@@ -11,4 +11,10 @@ namespace quib {
 /// closed one could not be occupied.
 bool occupy_closed_standard_descriptors();
 
+/// Windows: switches standard input to binary, to be read like every other
+/// text input, whose readers fold CR LF and stop at Ctrl-Z themselves;
+/// standard output and standard error stay in the C runtime's text mode,
+/// which writes each newline as CR LF. Nothing elsewhere.
+void set_standard_input_mode();
+
 }  // namespace quib

@@ -1,7 +1,5 @@
 #include "records/record_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +7,8 @@
 #include <string>
 
 #include "driver/exit.h"
+#include "platform/files.h"
+#include "platform/text_input.h"
 #include "records/byte_set.h"
 #include "records/counter_text.h"
 #include "records/fields.h"
@@ -92,8 +92,12 @@ bool refill() {
   for (;;) {
     ssize_t n = read(input.fd, input.block, kInputBlockSize);
     if (n > 0) {
+      const size_t text = text_bytes_in_block(input.block, static_cast<size_t>(n));
+      // Nothing after the end-of-text mark is read.
+      if (text < static_cast<size_t>(n)) input.ended = true;
+      if (text == 0) return false;
       input.pos = 0;
-      input.len = static_cast<size_t>(n);
+      input.len = text;
       return true;
     }
     if (n < 0) {
@@ -136,15 +140,9 @@ bool open_input(const char* name) {
   const bool standard_input = std::strcmp(name, "CON") == 0 || std::strcmp(name, "-") == 0;
   if (!standard_input) {
     do {
-      fd = open(name, O_RDONLY | O_CLOEXEC);
+      fd = open_for_reading(name);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
-    // A directory opens for reading here but is not a file of records.
-    struct stat status;
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-      close(fd);
-      return false;
-    }
   }
   input.fd = fd;
   input.name = standard_input ? "CON" : name;

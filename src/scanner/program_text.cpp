@@ -10,6 +10,7 @@
 
 #include "driver/exit.h"
 #include "driver/program_source.h"
+#include "platform/text_input.h"
 #include "runtime/limits.h"
 #include "scanner/scanner_messages.h"
 
@@ -68,13 +69,16 @@ bool refill() {
       if (errno == EINTR) continue;
       fatal_errorf(kMsgReadError, program_source_name.c_str());
     }
-    if (got == 0) {
+    // Nothing after the end-of-text mark is read.
+    const size_t text = text_bytes_in_block(buffer.data() + valid, static_cast<size_t>(got));
+    if (text < static_cast<size_t>(got)) source_ended = true;
+    if (text == 0) {
       source_ended = true;  // a held CR stays: it ends the text alone
       break;
     }
-    valid += static_cast<size_t>(got);
+    valid += text;
     join_cr_lf(block_start);
-    if (buffer[valid - 1] == '\r') {
+    if (!source_ended && buffer[valid - 1] == '\r') {
       --valid;
       held_cr = true;
     }

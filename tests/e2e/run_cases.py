@@ -29,7 +29,23 @@ A table is a TOML file of [[case]] entries:
   sigpipe  "ignore": the run starts with SIGPIPE ignored, as a caller that
            handles EPIPE itself leaves it (default: SIGPIPE's default)
 
+  posix_only
+           true: the case needs a POSIX shell, POSIX signals or POSIX
+           devices; it is skipped for the Windows editions
+  windows_only
+           true: the case runs only for the Windows editions
+  exact_bytes
+           true: the Windows editions' output is compared as it is; without
+           it, each CR LF in their standard output, standard error and
+           expected files is compared as a newline
+  command  run this (after the wrapper) in place of the interpreter, with
+           both editions copied into the run's directory first so that a
+           batch file can call them by name; they may stay there
+
 A status of -N says that signal N ended the run.
+
+--platform windows runs the Windows editions (quib.exe, quibos2.exe), usually
+with --wrapper wine; the default, posix, skips the windows_only cases.
 
 Every text is read as Latin-1, so "\\u00ff" is the byte 0xFF and "\\u0000" a
 NUL byte. Each case runs in a fresh temporary directory; afterwards nothing
@@ -37,6 +53,7 @@ may be there but the input files and the expected files.
 """
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -80,9 +97,26 @@ def child_setup(close_fds, ignore_sigpipe):
     return setup
 
 
-def run_case(case, bin_dir, wrapper, timeout_scale=1):
+EDITIONS = ("quib", "quibos2")
+
+
+def runs_on(case, platform):
+    if platform == "windows":
+        return not case.get("posix_only", False)
+    return not case.get("windows_only", False)
+
+
+def run_case(case, bin_dir, wrapper, timeout_scale=1, platform="posix"):
     failures = []
-    binary = os.path.join(os.path.abspath(bin_dir), case.get("bin", "quib"))
+    suffix = ".exe" if platform == "windows" else ""
+    binary = os.path.join(os.path.abspath(bin_dir), case.get("bin", "quib") + suffix)
+    # The Windows editions write each newline as CR LF; most cases hold
+    # what every platform writes, with plain newlines.
+    fold = platform == "windows" and not case.get("exact_bytes", False)
+
+    def written(data):
+        return data.replace(b"\r\n", b"\n") if fold else data
+
     with tempfile.TemporaryDirectory(prefix="quib-case-") as work:
         files = case.get("files", {})
         for name, contents in files.items():
@@ -90,7 +124,14 @@ def run_case(case, bin_dir, wrapper, timeout_scale=1):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(as_bytes(contents))
-        command = wrapper + [binary] + [a for a in case.get("args", [])]
+        copies = []
+        if "command" in case:
+            for edition in EDITIONS:
+                copies.append(edition + suffix)
+                shutil.copy(os.path.join(os.path.abspath(bin_dir), copies[-1]), work)
+            command = wrapper + case["command"]
+        else:
+            command = wrapper + [binary] + [a for a in case.get("args", [])]
         streams = {"stdout": subprocess.PIPE}
         if "stdin_from" not in case:
             streams["input"] = as_bytes(case.get("stdin", ""))
@@ -115,7 +156,7 @@ def run_case(case, bin_dir, wrapper, timeout_scale=1):
         finally:
             for stream in opened:
                 os.close(stream)
-        stdout, stderr = proc.stdout or b"", proc.stderr
+        stdout, stderr = written(proc.stdout or b""), written(proc.stderr)
         if "stdout_to" in case:
             pass  # nothing was captured
         elif "stdout_contains" in case:
@@ -139,11 +180,11 @@ def run_case(case, bin_dir, wrapper, timeout_scale=1):
                 failures.append(f"file {name} missing")
                 continue
             with open(path, "rb") as f:
-                data = f.read()
+                data = written(f.read())
             if data != as_bytes(contents):
                 failures.append(f"file {name}\n    expected {show(as_bytes(contents))}\n"
                                 f"    got      {show(data)}")
-        allowed = set(files) | set(expected_files) | set(case.get("may_leave", []))
+        allowed = set(files) | set(expected_files) | set(case.get("may_leave", [])) | set(copies)
         for root, dirs, names in os.walk(work):
             for name in names + [d for d in dirs if not os.listdir(os.path.join(root, d))]:
                 rel = os.path.relpath(os.path.join(root, name), work)
@@ -159,17 +200,23 @@ def main():
     parser.add_argument("--filter", default="", help="run only cases whose name contains this")
     parser.add_argument("--timeout-scale", type=float, default=1,
                         help="multiply every time limit (for slow wrappers)")
+    parser.add_argument("--platform", choices=("posix", "windows"), default="posix",
+                        help="which editions run: the POSIX ones, or the Windows .exe files")
     parser.add_argument("tables", nargs="+")
     options = parser.parse_args()
     wrapper = options.wrapper.split()
-    passed = failed = 0
+    passed = failed = skipped = 0
     for table in options.tables:
         with open(table, "rb") as f:
             cases = tomllib.load(f).get("case", [])
         for case in cases:
             if options.filter not in case["name"]:
                 continue
-            failures = run_case(case, options.bin_dir, wrapper, options.timeout_scale)
+            if not runs_on(case, options.platform):
+                skipped += 1
+                continue
+            failures = run_case(case, options.bin_dir, wrapper, options.timeout_scale,
+                                options.platform)
             if failures:
                 failed += 1
                 print(f"FAIL {os.path.basename(table)}: {case['name']}")
@@ -177,8 +224,11 @@ def main():
                     print("  " + failure)
             else:
                 passed += 1
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed or not passed else 0
+    other = f", {skipped} for the other platform" if skipped else ""
+    print(f"{passed} passed, {failed} failed{other}")
+    # A table that runs nothing is a mistake, unless its cases are all for
+    # the other platform.
+    return 1 if failed or not (passed or skipped) else 0
 
 
 if __name__ == "__main__":

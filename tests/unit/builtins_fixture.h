@@ -77,11 +77,18 @@ class BuiltinTest : public ::testing::Test {
 
   /// A path in the test's own directory, removed with it after the test.
   std::string temp_path(const char* name) const { return scratch_.path(name); }
+  /// The file's bytes. On Windows, output files are written in text mode,
+  /// each newline as CR LF (the windows table checks those bytes); here a
+  /// CR LF counts as the newline it stands for.
   static std::string file_contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    return s.str();
+    std::string bytes = s.str();
+#if defined(_WIN32)
+    for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos;) bytes.erase(at, 1);
+#endif
+    return bytes;
   }
   static void write_file(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;

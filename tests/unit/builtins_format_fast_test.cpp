@@ -18,13 +18,25 @@ namespace {
 std::string through_printf(const char* directive, const Value* arg) {
   CompiledFormat format;
   compile_printf_format(directive, format);
+  const Value* args[] = {arg};
+#if defined(_WIN32)
+  // No fmemopen: one binary temporary file, rewound for every directive.
+  static std::FILE* stream = std::tmpfile();
+  std::rewind(stream);
+  write_format(stream, format, args, 1);
+  long n = std::ftell(stream);
+  std::rewind(stream);
+  char buffer[4096];
+  size_t got = std::fread(buffer, 1, static_cast<size_t>(n), stream);
+  return std::string(buffer, got);
+#else
   char buffer[4096];
   std::FILE* stream = fmemopen(buffer, sizeof buffer, "w");
-  const Value* args[] = {arg};
   write_format(stream, format, args, 1);
   long n = std::ftell(stream);
   std::fclose(stream);
   return std::string(buffer, static_cast<size_t>(n));
+#endif
 }
 
 template <class T>

@@ -179,11 +179,19 @@ TEST_F(Functions, SystemReturnsTheExitStatus) {
   EXPECT_EQ(result_number(), -1);
   call(builtin_system, {text("exit 3")});
   EXPECT_EQ(result_number(), 3);
+#if defined(_WIN32)
+  call(builtin_system, {text("rem")});
+  EXPECT_EQ(result_text(), "0.000000");
+  // An exit code that is 0 in its low 16 bits: never reported as success.
+  call(builtin_system, {text("exit 65536")});
+  EXPECT_EQ(result_number(), -1);
+#else
   call(builtin_system, {text("true")});
   EXPECT_EQ(result_text(), "0.000000");
   // Killed by a signal: never reported as success.
   call(builtin_system, {text("kill -9 $$")});
   EXPECT_EQ(result_number(), 128 + 9);
+#endif
 }
 
 TEST_F(Functions, SystemOutputComesAfterWhatWasPrintedBefore) {

@@ -1,7 +1,11 @@
 // Reading records: RS as a set of characters, paragraph mode, NUL, CR LF,
 // the record limit, the end-of-input mark, the counters and the inputs.
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include "records_fixture.h"
 
@@ -147,6 +151,23 @@ TEST_F(Records, CrLfSplitAcrossReadBlocksIsOneNewline) {
   EXPECT_EQ(records[66], "last");
 }
 
+#if defined(_WIN32)
+TEST_F(Records, CtrlZEndsTheInputWhereverItLies) {
+  open_text("a\nb\x1a\nc\n");
+  EXPECT_THAT(all_records(), ElementsAre("a", "b"));
+  EXPECT_EQ(next_record(), 1);
+  // A CR that ends the first block is not half of a CR LF pair when the
+  // next block begins with Ctrl-Z.
+  std::string input;
+  while (input.size() < 65532) input += "abc\n";
+  input += "xyz\r\x1a\nafter\n";
+  open_text(input);
+  std::vector<std::string> records = all_records();
+  ASSERT_EQ(records.size(), 16384u);
+  EXPECT_EQ(records.back(), "xyz\r");
+}
+#endif
+
 TEST_F(Records, CountsAMillionRecords) {
   std::string input;
   for (int i = 0; i < 1000000; ++i) input += "x\n";
@@ -167,14 +188,28 @@ TEST_F(Records, MissingFileCannotBeOpened) {
 }
 
 TEST_F(Records, FinishedInputsAreClosed) {
+#if defined(_WIN32)
+  // More opens than the C runtime has descriptors (2048).
+  const int opens = 3000;
+#else
   rlimit few = {32, 32};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  const int opens = 200;
+#endif
   std::string path = write_file("a\n");
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < opens; ++i) {
     ASSERT_TRUE(open_input(path.c_str())) << "open number " << i;
     reset_input_counters();
     ASSERT_EQ(all_records().size(), 1u);
   }
+}
+
+bool is_open(int fd) {
+#if defined(_WIN32)
+  return _get_osfhandle(fd) != -1;
+#else
+  return fcntl(fd, F_GETFD) != -1;
+#endif
 }
 
 TEST_F(Records, StandardInputServesSeveralEntriesAndStaysOpen) {
@@ -185,11 +220,11 @@ TEST_F(Records, StandardInputServesSeveralEntriesAndStaysOpen) {
   reset_input_counters();
   EXPECT_THAT(all_records(), ElementsAre("a", "b"));
   ASSERT_TRUE(open_input("-"));
-  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+  EXPECT_TRUE(is_open(STDIN_FILENO));
   reset_input_counters();
   EXPECT_THAT(all_records(), ElementsAre());
   ASSERT_TRUE(open_input(write_file("c\n").c_str()));
-  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+  EXPECT_TRUE(is_open(STDIN_FILENO));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The scanner: tokens, their texts and line numbers in the three modes,
 // literals and comments, line ends, and the input buffer's limits.
-#include "scanner/scanner.h"
-
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 
 #include "driver/program_source.h"
 #include "driver/run_loop.h"
+#include "scanner/scanner.h"
 
 using namespace quib;
 using namespace quib::tok;
@@ -512,13 +511,21 @@ TEST(Scanner, EndOfTextStartsTheRunByDefault) { EXPECT_EQ(end_of_program_text, &
 
 TEST(ScannerDeath, AFailedReadIsAReadErrorOnTheProgramSource) {
   use_program_text("");
+#if defined(_WIN32)
+  // Windows opens no directory; a descriptor open only for writing fails
+  // to read as well.
+  program_source_fd =
+      open((::testing::TempDir() + "quib-write-only").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+#else
   program_source_fd = open(".", O_RDONLY | O_DIRECTORY);
+#endif
   ASSERT_GE(program_source_fd, 0);
   program_source_name = "prog.awk";
   EXPECT_EXIT(next_token(), ::testing::ExitedWithCode(2),
               ::testing::StartsWith("AWKRUN81E read error on 'prog.awk'\n"));
 }
 
+#if !defined(_WIN32)  // a pipe that a signal ends the wait on: POSIX only
 TEST(Scanner, AOneByteTokenDoesNotWaitForMoreText) {
   // A program typed at a terminal: the token is complete before the next
   // line is typed. The alarm turns a wait into a failure.
@@ -536,3 +543,4 @@ TEST(Scanner, AOneByteTokenDoesNotWaitForMoreText) {
   alarm(0);
   close(ends[1]);
 }
+#endif

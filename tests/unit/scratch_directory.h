@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#if defined(_WIN32)
+#include <process.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -13,8 +16,19 @@ namespace quib_test {
 class ScratchDirectory {
  public:
   explicit ScratchDirectory(const char* prefix) {
+#if defined(_WIN32)
+    // No mkdtemp: the first free name of this process's own.
+    for (int n = 0; n < 1000 && path_.empty(); ++n) {
+      std::string name = ::testing::TempDir() + prefix + std::to_string(_getpid()) + "-" +
+                         std::to_string(n);
+      std::error_code error;
+      if (std::filesystem::create_directory(name, error)) path_ = name;
+      if (error) break;
+    }
+#else
     std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern;
+#endif
   }
   ~ScratchDirectory() {
     std::error_code ignored;

@@ -30,3 +30,9 @@ bool occupy_closed_standard_descriptors() {
 }
 
 }  // namespace quib
+
+namespace quib {
+
+void set_standard_input_mode() {}
+
+}  // namespace quib

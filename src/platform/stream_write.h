@@ -1,0 +1,53 @@
+// Putting bytes into a stdio stream with the least bookkeeping. The
+// interpreter has one thread, so the stream's lock is skipped where the C
+// library lets it be.
+//
+// glibc: bytes that fit in the room left in the stream's put area are
+// copied there directly, exactly what its inline putc_unlocked would do for
+// each byte in turn; anything else goes through the unlocked calls.
+// Elsewhere (the Windows C runtime): the plain calls, and the runtime's own
+// inline put of one byte. On Windows the streams are in text mode either
+// way: the runtime turns each newline into CR LF when it writes the buffer.
+//
+// Each returns false when the stream did not take everything.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace quib {
+
+inline bool put_bytes(std::FILE* stream, const char* bytes, size_t length) {
+#if defined(__GLIBC__)
+  if (static_cast<size_t>(stream->_IO_write_end - stream->_IO_write_ptr) >= length &&
+      stream->_IO_write_ptr < stream->_IO_write_end) [[likely]] {
+    std::memcpy(stream->_IO_write_ptr, bytes, length);
+    stream->_IO_write_ptr += length;
+    return true;
+  }
+  return fwrite_unlocked(bytes, 1, length, stream) == length;
+#else
+  return std::fwrite(bytes, 1, length, stream) == length;
+#endif
+}
+
+/// Puts the terminated text `text`.
+inline bool put_text(std::FILE* stream, const char* text) {
+#if defined(__GLIBC__)
+  return fputs_unlocked(text, stream) != EOF;
+#else
+  return std::fputs(text, stream) != EOF;
+#endif
+}
+
+inline bool put_byte(std::FILE* stream, char c) {
+#if defined(__GLIBC__)
+  return putc_unlocked(c, stream) != EOF;
+#elif defined(_WIN32)
+  return _putc_nolock(c, stream) != EOF;
+#else
+  return std::putc(c, stream) != EOF;
+#endif
+}
+
+}  // namespace quib
