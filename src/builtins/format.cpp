@@ -4,6 +4,7 @@
 
 #include "builtins/integer_bits.h"
 #include "builtins/stream_write.h"
+#include "platform/printf_limits.h"
 #include "runtime/number_text.h"
 #include "runtime/value.h"
 
@@ -337,6 +338,8 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
         segment.argument >= 0 && segment.argument < count ? args[segment.argument] : nullptr;
     const char* directive = pool + segment.offset;
     if (write_simple(stream, directive, segment.kind, arg)) continue;
+    const bool integer = segment.kind == ArgKind::kSigned || segment.kind == ArgKind::kUnsigned;
+    if (!c_library_can_produce(directive, integer)) output_failed(stream);
     // fprintf fails without the stream's error flag when it cannot produce
     // the directive at all (a width beyond INT_MAX): a write error as well.
     int written = 0;

@@ -4,9 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#if defined(_WIN32)
-#include <process.h>
-#endif
 
 #include <filesystem>
 #include <string>
@@ -17,14 +14,18 @@ class ScratchDirectory {
  public:
   explicit ScratchDirectory(const char* prefix) {
 #if defined(_WIN32)
-    // No mkdtemp: the first free name of this process's own.
-    for (int n = 0; n < 1000 && path_.empty(); ++n) {
-      std::string name = ::testing::TempDir() + prefix + std::to_string(_getpid()) + "-" +
-                         std::to_string(n);
-      std::error_code error;
-      if (std::filesystem::create_directory(name, error)) path_ = name;
-      if (error) break;
+    // No fork: a death test's child runs the test afresh in a process of
+    // its own and must find the parent's directory, so the name comes from
+    // the test, not from the process. No test runs twice at once.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(prefix) + (test ? test->test_suite_name() : "") + "." +
+                       (test ? test->name() : "");
+    for (char& c : name) {
+      if (c == '/') c = '_';
     }
+    std::error_code error;
+    std::filesystem::create_directories(::testing::TempDir() + name, error);
+    if (!error) path_ = ::testing::TempDir() + name;
 #else
     std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern;
