@@ -107,6 +107,17 @@ def runs_on(case, platform):
 
 
 def run_case(case, bin_dir, wrapper, timeout_scale=1, platform="posix"):
+    failures, silent = run_case_once(case, bin_dir, wrapper, timeout_scale, platform)
+    # Under a wrapper such as wine, a start that fails before the
+    # interpreter runs ends without a byte on either stream; quib itself
+    # never fails in silence. Such a run is tried once more.
+    if failures and silent and wrapper:
+        failures, _ = run_case_once(case, bin_dir, wrapper, timeout_scale, platform)
+    return failures
+
+
+def run_case_once(case, bin_dir, wrapper, timeout_scale, platform):
+    """The case's failures, and whether the run failed without any output."""
     failures = []
     suffix = ".exe" if platform == "windows" else ""
     binary = os.path.join(os.path.abspath(bin_dir), case.get("bin", "quib") + suffix)
@@ -152,7 +163,7 @@ def run_case(case, bin_dir, wrapper, timeout_scale=1, platform="posix"):
                                                          case.get("sigpipe") == "ignore"),
                                   timeout=case.get("timeout", TIMEOUT) * timeout_scale)
         except subprocess.TimeoutExpired:
-            return ["timed out"]
+            return ["timed out"], False
         finally:
             for stream in opened:
                 os.close(stream)
@@ -190,7 +201,8 @@ def run_case(case, bin_dir, wrapper, timeout_scale=1, platform="posix"):
                 rel = os.path.relpath(os.path.join(root, name), work)
                 if rel not in allowed:
                     failures.append(f"left behind: {rel}")
-    return failures
+    silent = proc.returncode != 0 and not proc.stdout and not proc.stderr
+    return failures, silent
 
 
 def main():
