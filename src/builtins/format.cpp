@@ -5,6 +5,7 @@
 #include "builtins/integer_bits.h"
 #include "builtins/stream_write.h"
 #include "platform/printf_limits.h"
+#include "runtime/fast_paths.h"
 #include "runtime/number_text.h"
 #include "runtime/value.h"
 
@@ -292,6 +293,7 @@ size_t decimal_text(int value, char* out) {
 }
 
 bool write_simple(std::FILE* stream, const char* directive, ArgKind kind, const Value* arg) {
+  if (!kFastPaths) return false;  // every directive goes to the C library
   SimpleDirective d;
   if (!parse_simple(directive, &d)) return false;
   char body[64];
@@ -366,7 +368,7 @@ bool write_format(std::FILE* stream, const CompiledFormat& format, const Value* 
       }
       case ArgKind::kString: {
         const char* text = arg ? text_of(arg) : "";
-        if (segment.length == 2) {
+        if (kFastPaths && segment.length == 2) {
           write_bytes(stream, text, std::strlen(text));  // plain %s, the common case
         } else {
           written = std::fprintf(stream, directive, text);

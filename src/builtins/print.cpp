@@ -6,6 +6,7 @@
 #include "builtins/output_target.h"
 #include "builtins/stream_write.h"
 #include "exec/eval_stack.h"
+#include "runtime/fast_paths.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
 #include "runtime/number_text.h"
@@ -58,6 +59,7 @@ class PrintSettings {
     return ofmt_;
   }
   bool ofmt_is_fixed6() {
+    if (!kFastPaths) return false;  // every number goes through OFMT's format
     const char* f = ofmt();
     return f[0] == '%' && f[1] == 'f' && f[2] == '\0';
   }
@@ -120,6 +122,23 @@ bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings)
   return true;
 }
 
+// The plain way: every item, separator and terminator written to the
+// stream by itself.
+void print_items_one_by_one(std::FILE* out, int bottom, int top, PrintSettings& settings) {
+  for (int i = bottom + 1; i < top; ++i) {
+    const Value* item = entry_value(eval_stack[i]);
+    if (item && has_text(item)) {
+      if (value_looks_numeric(item)) {
+        write_through_ofmt(out, item, settings);
+      } else {
+        std::fputs(text_of(item), out);
+      }
+    }
+    if (settings.separator) std::putc(settings.separator, out);
+  }
+  if (settings.terminator) std::putc(settings.terminator, out);
+}
+
 }  // namespace
 
 void builtin_print() {
@@ -133,6 +152,11 @@ void builtin_print() {
   eval_depth = bottom;
 
   PrintSettings settings(output_variables());
+  if (!kFastPaths) {
+    print_items_one_by_one(out, bottom, top, settings);
+    close_output_target(out);
+    return;
+  }
   if (top - bottom == 2 && print_lone_item(out, entry_value(eval_stack[top - 1]), settings)) {
     close_output_target(out);
     return;

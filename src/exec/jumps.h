@@ -3,6 +3,7 @@
 // and number always wins, so a found target can never change. A label that
 // was never defined is still reported when the jump runs, not before.
 #pragma once
+#include "runtime/fast_paths.h"
 #include "runtime/layout.h"
 
 namespace quib {
@@ -16,10 +17,11 @@ inline unsigned long long jump_limit = 0;
 inline Ref kept_targets[1u << 16];
 
 /// The instruction the GOTO `jump` continues at ("AWKRUN01E" when its
-/// label was never defined): found the first time, then kept.
+/// label was never defined): found the first time, then kept (looked up
+/// every time in the plain build).
 Instruction* find_jump_target(const Instruction* jump);
 inline Instruction* jump_target(const Instruction* jump) {
-  if (jump_limit) [[unlikely]]
+  if (!kFastPaths || jump_limit) [[unlikely]]
     return find_jump_target(jump);
   const Ref kept = kept_targets[ref_of(jump)];
   return kept ? reinterpret_cast<Instruction*>(heap_base + kept) : find_jump_target(jump);

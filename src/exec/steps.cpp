@@ -6,6 +6,7 @@
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "records/field_use.h"
+#include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 
 namespace quib {
@@ -133,6 +134,7 @@ Step plan_step(const Instruction* in) {
 }  // namespace
 
 void plan_steps(const Instruction* const* lists, size_t count) {
+  if (!kFastPaths) return;  // every instruction stays a plain step
   for (size_t k = 0; k < count; ++k) {
     for (const Instruction* in = lists[k]; in; in = next_of(in))
       planned_steps[ref_of(in)] = plan_step(in);

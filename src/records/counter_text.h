@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/fast_paths.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -19,7 +20,8 @@ class CounterText {
   void set(Value* v, int64_t n) {
     // The due text's length is the number of digits plus 7: it stays while
     // a whole number stays within the same power of ten.
-    if (block_ && v->text == block_ && due_marks_of(v) == marks_ && n >= low_ && n < high_) {
+    if (kFastPaths && block_ && v->text == block_ && due_marks_of(v) == marks_ && n >= low_ &&
+        n < high_) {
       v->number = static_cast<float>(n);
       return;
     }

@@ -10,6 +10,7 @@
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "records/fields.h"
+#include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 
@@ -249,6 +250,9 @@ bool calls_text_reader(const Instruction* call) {
 }
 
 void find_observed_fields(const Instruction* const* lists, int count) {
+  // Left alone, the field array reads every field's number and names no
+  // field by a constant.
+  if (!kFastPaths) return;
   // $0 is also reached without an instruction naming it (patterns, built-ins
   // that default to the record), but those read its text alone.
   FieldSet observed;

@@ -11,6 +11,7 @@
 #include "records/counter_text.h"
 #include "records/record_reader.h"
 #include "runtime/array.h"
+#include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -233,6 +234,8 @@ void record_text_pending(size_t length) {
   pending[0] = {0, static_cast<uint16_t>(length)};
   set_pending(0);
   field_texts_pending = true;
+  // The plain machine stores $0 as soon as it is read.
+  if (!kFastPaths) store_pending_field(0);
 }
 
 namespace {
@@ -349,7 +352,10 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
     if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
     pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(pos - start)};
     if (counter > keys_in_order) check_field_order(counter);
-    if (counter >= 64) set_pending(counter);
+    if (counter >= 64 || !kFastPaths) set_pending(counter);
+    // The plain machine stores each field as it finds it, so a heap that
+    // runs out does so before a 100th field is seen.
+    if (!kFastPaths) store_pending_field(counter);
     ++counter;
     if (pos >= length) return counter - 1;
   }
@@ -375,7 +381,9 @@ void split_record() {
   int count = 0;
   unread_starts = unread_ends = 0;
   places_found = 0;
-  if (length > 0 && length < 64) {
+  // The plain machine splits every record by the one loop that stores
+  // each field as it is found.
+  if (kFastPaths && length > 0 && length < 64) {
     // Such a record has at most 32 fields, never too many: counting them is
     // all the split must do at once. A field starts at each byte that does not separate but follows
     // a separator (or the record's start), and ends at each separator that follows a field byte.
@@ -389,7 +397,7 @@ void split_record() {
     places_found = kFieldCount;
   }
   // Fields 1..63 are marked at once; split_long_record marks the others.
-  if (count > 0) {
+  if (kFastPaths && count > 0) {
     pending_low |= (count >= 63 ? ~uint64_t{0} : (uint64_t{2} << count) - 1) & ~uint64_t{1};
     field_texts_pending = true;
   }
@@ -446,7 +454,7 @@ void clear_fields() {
       const int position = half * 64 + __builtin_ctzll(bits);
       Value* cell = field_cells[position];
       if (!cell->text) continue;
-      if (!spare_blocks[position]) {
+      if (kFastPaths && !spare_blocks[position]) {
         spare_blocks[position] = cell->text;
         cell->text = 0;
       } else {
@@ -477,6 +485,7 @@ void forget_constant_fields() {
 }
 
 Value* constant_field_cell(const Instruction* in) {
+  if (!kFastPaths) return nullptr;  // every field is found by its key
   const int n = (constant_fields[ref_of(in)] & ~kReadInPlace) - 1;
   if (n < 0) return nullptr;
   reach_field_in_range(n);
@@ -504,6 +513,7 @@ namespace {
 // keeps the loan inlined.
 [[gnu::always_inline]] inline const char* lend(const Instruction* element, Value** cell,
                                                size_t* length) {
+  if (!kFastPaths) return nullptr;  // every field text is stored on split
   const uint8_t entry = constant_fields[ref_of(element)];
   if (!(entry & kReadInPlace) || !field_texts_pending) return nullptr;
   const int n = (entry & ~kReadInPlace) - 1;

@@ -6,6 +6,7 @@
 
 #include "regex/literal_search.h"
 #include "regex/regex.h"
+#include "runtime/fast_paths.h"
 
 namespace quib {
 
@@ -195,6 +196,7 @@ inline const char* take(const char* s, Byte op, Matches matches) {
 // walk, with the unmarked literals that open the form compared in line:
 // many attempts end at the first of them without a call.
 inline const char* walk_from(const char* s, const char* p) {
+  if (!kFastPaths) return walk(s, p);
   for (Byte b = byte_at(p); is_plain_literal(b) && b < kClosureMark; b = byte_at(p)) {
     if (byte_at(s) != b) return *s ? nullptr : walk(s, p);
     ++s;
@@ -320,6 +322,8 @@ int search_regex(const char* subject, const char* compiled) {
     // "^" matches only at the subject start, after its white space: one
     // attempt decides.
     found = walk_from(skip_white_space(subject), compiled + 1) != nullptr;
+  } else if (!kFastPaths) {
+    found = search_every_position(subject, compiled);
   } else {
     found = search_unanchored(subject, compiled);
   }
@@ -328,6 +332,7 @@ int search_regex(const char* subject, const char* compiled) {
 }
 
 int search_regex_sized(const char* subject, size_t length, const char* compiled) {
+  if (!kFastPaths) return search_regex(subject, compiled);
   const char* q = plain_literals_end(compiled);
   // The empty subject and the empty form keep search_regex's own rules.
   if (*q || q == compiled || length == 0) return search_regex(subject, compiled);

@@ -4,6 +4,7 @@
 
 #include "regex/literal_search.h"
 #include "regex/regex.h"
+#include "runtime/fast_paths.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,6 +112,7 @@ WorkArea::~WorkArea() { std::free(data_); }
 }
 
 bool read_literal_pattern(const char* compiled, LiteralPattern* out) {
+  if (!kFastPaths) return false;  // every form goes to the matcher
   size_t length = 0;
   for (const char* p = compiled; *p;) {
     if (length == LiteralPattern::kLongest) return false;
@@ -134,7 +136,8 @@ bool replace_matches(const char* text, const char* compiled, const char* replace
   const char* copied = text;  // everything before this is in the work area
   const char* i = text;
   set_subject_start(text);
-  const int literal = first_literal(compiled);
+  // Positions that cannot start a match are passed over by the fast path.
+  const int literal = kFastPaths ? first_literal(compiled) : -1;
   while (*i) {
     if (literal >= 0) {
       i = std::strchr(i, literal);

@@ -9,6 +9,7 @@
 #include "regex/regex.h"
 #include "regex/replace_all.h"
 #include "runtime/array.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -96,7 +97,7 @@ struct Substitution {
 
 Substitution substitution_arguments() {
   StackEntry three[3];
-  if (take_three_arguments(three)) {
+  if (kFastPaths && take_three_arguments(three)) {
     // Only the target, the last of the three, can be a lent field.
     return {entry_text(three[0]), entry_text(three[1]),
             argument_text_in_place(entry_value(three[2]))};

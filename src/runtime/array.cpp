@@ -5,6 +5,7 @@
 
 #include "driver/exit.h"
 #include "runtime/field_elements.h"
+#include "runtime/fast_paths.h"
 #include "runtime/key_index.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
@@ -113,7 +114,7 @@ Assoc* new_assoc() {
 
 Value* array_element(Symbol* array, const Value* subscript) {
   if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
-  if (array == field_array) {
+  if (kFastPaths && array == field_array) {
     if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
   }
   const char* wanted = text_of(subscript);
@@ -130,7 +131,7 @@ Value* array_element(Symbol* array, const Value* subscript) {
       if (std::strcmp(key_text(a), wanted) == 0) return cell_of(array, a);
       final_element = a;
     }
-    if (walked >= kIndexedFrom) {
+    if (kFastPaths && walked >= kIndexedFrom) {
       index = build_index(array);
       hash = KeyIndex::hash(wanted);
     }

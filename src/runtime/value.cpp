@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/exit.h"
+#include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 #include "runtime/number_text.h"
 #include "runtime/text_bytes.h"
@@ -119,7 +120,13 @@ void release_text(Value* v) {
   heap_free_text(block);
 }
 
-size_t format_number(float x, char* out) { return format_fixed6(x, out); }
+size_t format_number(float x, char* out) {
+  if (!kFastPaths) {
+    const int n = std::snprintf(out, 64, "%f", static_cast<double>(x));
+    return n < 0 ? 0 : static_cast<size_t>(n);
+  }
+  return format_fixed6(x, out);
+}
 
 namespace {
 // The block store_text would leave a VALUE with for a text of `length`
@@ -149,11 +156,12 @@ bool keeps_due_length(const Value* v, float x) {
 
 Value* set_number(Value* v, float x) {
   // Sums, counts and lengths mostly keep their number of digits.
-  if (keeps_due_length(v, x)) {
+  if (kFastPaths && keeps_due_length(v, x)) {
     v->number = x;
     return v;
   }
-  const size_t length = fixed6_length(x);
+  // The plain machine writes every number's text at once.
+  const size_t length = kFastPaths ? fixed6_length(x) : 0;
   if (length == 0) {
     char buffer[64];
     store_text(v, buffer, format_number(x, buffer));
@@ -264,6 +272,7 @@ const char* scan_decimal_carefully(const char* p, float* out) {
 // The same, reading a text of at most 7 digits in one pass; longer ones (or
 // ones with leading zeros past that) take the careful count.
 const char* scan_short_decimal(const char* text, float* out) {
+  if (!kFastPaths) return nullptr;  // every number is read by strtof
   const char* p = text;
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "records_fixture.h"
+#include "runtime/fast_paths.h"
 
 using namespace quib;
 
@@ -92,6 +93,7 @@ class LentFields : public Records {
 };
 
 TEST_F(LentFields, HeapFillsAsIfTheFieldWereStoredAtOnce) {
+  if (!kFastPaths) GTEST_SKIP() << "the plain build lends no field";
   // Records of growing and shrinking lengths, so that spare blocks are
   // sometimes kept and sometimes replaced.
   const std::string input =

@@ -9,6 +9,7 @@
 
 #include "regex/regex.h"
 #include "regex/replace_all.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 
 using namespace quib;
@@ -108,6 +109,7 @@ std::vector<std::string> random_texts(const std::string& alphabet, int count, si
 }
 
 TEST_F(RegexReplaceAll, ReadsTheStringOfLiteralFormsOnly) {
+  if (!kFastPaths) GTEST_SKIP() << "the byte search of literal forms is off in the plain build";
   struct Case {
     std::string form;
     bool literal;
@@ -173,6 +175,7 @@ TEST_F(RegexReplaceAll, ReadsTheStringOfLiteralFormsOnly) {
 }
 
 TEST_F(RegexReplaceAll, ByteSearchAgreesWithTheMatcherOnEveryShortText) {
+  if (!kFastPaths) GTEST_SKIP() << "the byte search of literal forms is off in the plain build";
   const std::vector<std::string> forms = {
       compiled("a"),
       compiled("b"),
@@ -190,6 +193,7 @@ TEST_F(RegexReplaceAll, ByteSearchAgreesWithTheMatcherOnEveryShortText) {
 }
 
 TEST_F(RegexReplaceAll, ByteSearchAgreesWithTheMatcherAroundBlockEdges) {
+  if (!kFastPaths) GTEST_SKIP() << "the byte search of literal forms is off in the plain build";
   // Texts long enough for the 16-byte blocks, with hits at the first and
   // last byte of blocks and of the text.
   std::vector<std::string> subjects = random_texts("ab \xE9\xFF&\\", 400, 70, 1);
@@ -209,6 +213,7 @@ TEST_F(RegexReplaceAll, ByteSearchAgreesWithTheMatcherAroundBlockEdges) {
 }
 
 TEST_F(RegexReplaceAll, ByteSearchAgreesWithTheMatcherOnArbitraryForms) {
+  if (!kFastPaths) GTEST_SKIP() << "the byte search of literal forms is off in the plain build";
   // Raw forms made of literals and codes: whichever the byte search takes
   // on must match as the matcher does, end of the subject included.
   const std::string alphabet = std::string("ab\xE9\x81\x88\x90\x84\x10\x01\x02\x03\x04\x07", 13) +

@@ -12,6 +12,7 @@
 
 #include "runtime/array.h"
 #include "runtime/code_records.h"
+#include "runtime/fast_paths.h"
 #include "runtime/heap.h"
 #include "runtime/number_text.h"
 #include "runtime/symbol.h"
@@ -206,6 +207,7 @@ TEST_F(Runtime, FixedLengthIsTheFormattedLengthOrUnknown) {
 }
 
 TEST_F(Runtime, ADueNumberTextReadsAndCopiesAsTheWrittenTextWould) {
+  if (!kFastPaths) GTEST_SKIP() << "the plain build writes every number's text at once";
   Value* due = set_number(new_value(), -2.5f);
   Value* written = new_value();
   store_text(written, "-2.500000");
