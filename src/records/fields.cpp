@@ -35,13 +35,6 @@ struct PendingField {
 PendingField pending[kFieldCount];
 uint64_t pending_low = 0;   // fields 1..63
 uint64_t pending_high = 0;  // fields 64..99
-// A record shorter than 64 bytes is split by its separator mask alone; the
-// fields' places are read from the mask when something first needs them.
-// The fields still to be read: bits of their first bytes and of the bytes
-// just after them; fields 1..places_found have theirs in `pending`.
-uint64_t unread_starts = 0;
-uint64_t unread_ends = 0;
-int places_found = 0;
 // Elements whose VALUEs may hold a text: those the program or the split
 // reached since their texts were last released. Others need no look. The
 // program may also hold those VALUEs by reference until the record ends.
@@ -53,33 +46,29 @@ uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
 bool observed(int n) { return n < 64 ? (observed_low >> n) & 1 : (observed_high >> (n - 64)) & 1; }
 
-// Text blocks kept back from the last record, one per field at most, so that
-// storing a field of similar length costs a copy and no heap request. A
-// spare belongs to no VALUE; the heap takes them all back when it runs short.
+// The text block each field had in the last record, kept back when its text
+// was released, so that the next record's field of a similar length takes it
+// without a heap request. A spare belongs to no VALUE; the heap takes them
+// back when it runs short. Both builds keep them alike, so the heap places
+// every block the same way in both.
 Ref spare_blocks[kFieldCount];
-
-// Fields reached by a match that read their texts in the record buffer:
-// their stores wait, each on its spare block, which fits the text.
-uint64_t lent_low = 0;
-uint64_t lent_high = 0;
-
-void store_pending_text(int n);
-
-void release_spare_blocks() {
-  // A field whose store waits takes its block first, as it would have at
-  // once: the heap then gives back exactly the blocks it would have.
-  for (uint64_t bits = lent_low; bits; bits &= bits - 1) store_pending_text(__builtin_ctzll(bits));
-  for (uint64_t bits = lent_high; bits; bits &= bits - 1)
-    store_pending_text(64 + __builtin_ctzll(bits));
-  for (Ref& block : spare_blocks) {
-    heap_free_text(block);
-    block = 0;
-  }
-}
 
 void touch(int n) { (n < 64 ? touched_low : touched_high) |= uint64_t{1} << (n & 63); }
 bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
 void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} << (n & 63); }
+
+// A field whose text waits, with no block of its own yet: the split found
+// its spare block fitting, and that block is its room, kept where it is.
+bool room_in_spare(int n) { return is_pending(n) && !field_cells[n]->text; }
+
+void release_spare_blocks() {
+  for (int n = 0; n < kFieldCount; ++n) {
+    if (room_in_spare(n)) continue;  // taken, as the stored text would take it
+    heap_free_text(spare_blocks[n]);
+    spare_blocks[n] = 0;
+  }
+}
+
 void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{1} << (n & 63)); }
 
 // Which bytes separate fields, derived from FS's text. FS may change between
@@ -140,40 +129,35 @@ void check_field_order(int count) {
   if (count > keys_in_order) keys_in_order = count;
 }
 
-// Reads the places of a short record's fields 1..n (those not read yet)
-// from its separator masks, in order. The field order is checked here,
-// before any of these fields is used.
-void find_field_places(int n) {
-  if (n <= places_found) return;
-  // Worked on in registers: the globals are written back once.
-  int found = places_found;
-  uint64_t starts = unread_starts, ends = unread_ends;
-  while (found < n && starts) {
-    const int start = __builtin_ctzll(starts);
-    const int end = __builtin_ctzll(ends);
-    pending[++found] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
-    starts &= starts - 1;
-    ends &= ends - 1;
-  }
-  places_found = found;
-  unread_starts = starts;
-  unread_ends = ends;
-  if (found > keys_in_order) check_field_order(found);
-}
-
-// The number of bits set, without a library call where the machine has no
-// instruction for it.
-int bit_count(uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555u);
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int>((x * 0x0101010101010101u) >> 56);
-}
-
 // Bits of the positions below k (0..100), as the two words of a field set.
 void positions_below(int k, uint64_t* low, uint64_t* high) {
   *low = k >= 64 ? ~uint64_t{0} : k <= 0 ? 0 : (uint64_t{1} << k) - 1;
   *high = k <= 64 ? 0 : (uint64_t{1} << (k - 64)) - 1;
+}
+
+// Takes the room field n's text needs (n pending, its place found) as
+// store_text would take it for the cell, without the bytes: every heap
+// request succeeds or fails as if the text were stored at the split, and
+// the store, when it comes, is a copy. Mostly the field's spare block fits;
+// it stays where it is, as the field's room, until the store moves it.
+[[gnu::noinline]] void reserve_field_block_elsewhere(int n) {
+  Value* cell = field_cells[n];
+  const size_t length = pending[n].length;
+  if (Ref spare = spare_blocks[n]; spare && !cell->text) {
+    spare_blocks[n] = 0;
+    heap_free_text(spare);  // too small or too large for this text
+  }
+  reserve_text(cell, length);
+  touch(n);
+}
+// Whether field n's spare block is the room for a text of `length` bytes.
+inline bool spare_fits(int n, size_t length) {
+  const Ref spare = spare_blocks[n];
+  return spare && !field_cells[n]->text && fits_in_place(spare, length);
+}
+inline void reserve_field_block(int n) {
+  if (!spare_fits(n, pending[n].length)) [[unlikely]]
+    reserve_field_block_elsewhere(n);
 }
 }  // namespace
 
@@ -182,9 +166,7 @@ void init_fields() {
   forget_constant_fields();
   keys_in_order = 0;
   pending_low = pending_high = 0;
-  lent_low = lent_high = 0;
   touched_low = touched_high = 0;
-  unread_starts = unread_ends = 0;
   field_texts_pending = false;
   Value* zero_key = new_value();
   store_text(zero_key, "0.000000");
@@ -213,7 +195,6 @@ namespace {
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
 void scan_pending_number(int n) {
-  if (n > 0) find_field_places(n);
   char* text = const_cast<char*>(record_text()) + pending[n].start;
   // Most fields that are not numbers show it at their first character.
   const char first = text[0];
@@ -234,37 +215,27 @@ void record_text_pending(size_t length) {
   pending[0] = {0, static_cast<uint16_t>(length)};
   set_pending(0);
   field_texts_pending = true;
+  reserve_field_block(0);
   // The plain machine stores $0 as soon as it is read.
   if (!kFastPaths) store_pending_field(0);
 }
 
 namespace {
-// Stores field n's pending text (n in range and pending), scanning its
-// number; the caller has touched the element.
+// Stores field n's pending text (n in range and pending) in the room
+// reserved for it, scanning its number; the caller has touched the element.
 void store_pending_text(int n) {
-  if (n > 0) find_field_places(n);
-  clear_pending(n);
-  (n < 64 ? lent_low : lent_high) &= ~(uint64_t{1} << (n & 63));
-  field_texts_pending = pending_low != 0 || pending_high != 0;
   Value* cell = field_cells[n];
-  const char* text = record_text() + pending[n].start;
-  const size_t length = pending[n].length;
-  if (Ref spare = spare_blocks[n]) {
+  if (room_in_spare(n)) {
+    cell->text = spare_blocks[n];
     spare_blocks[n] = 0;
-    // The same fit as store_text's, so that a short field does not hold on
-    // to a long field's block.
-    if (!cell->text && fits_in_place(spare, length)) {
-      cell->text = spare;
-      char* dest = text_at(spare);
-      move_bytes(dest, text, length);
-      dest[length] = '\0';
-      forget_text_kind(spare);
-      if (observed(n)) scan_number(cell);
-      return;
-    }
-    heap_free_text(spare);
   }
-  store_text(cell, text, length);
+  clear_pending(n);
+  field_texts_pending = pending_low != 0 || pending_high != 0;
+  const size_t length = pending[n].length;
+  char* dest = text_at(cell->text);
+  move_bytes(dest, record_text() + pending[n].start, length);
+  dest[length] = '\0';
+  forget_text_kind(cell->text);
   if (observed(n)) scan_number(cell);
 }
 
@@ -352,9 +323,10 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
     if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
     pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(pos - start)};
     if (counter > keys_in_order) check_field_order(counter);
-    if (counter >= 64 || !kFastPaths) set_pending(counter);
-    // The plain machine stores each field as it finds it, so a heap that
-    // runs out does so before a 100th field is seen.
+    // Each field takes its room as it is found, so a heap that runs out does
+    // so before a 100th field is seen; the plain machine stores it then too.
+    set_pending(counter);
+    reserve_field_block(counter);
     if (!kFastPaths) store_pending_field(counter);
     ++counter;
     if (pos >= length) return counter - 1;
@@ -379,29 +351,37 @@ void split_record() {
   const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
   const size_t length = record_length();
   int count = 0;
-  unread_starts = unread_ends = 0;
-  places_found = 0;
   // The plain machine splits every record by the one loop that stores
   // each field as it is found.
   if (kFastPaths && length > 0 && length < 64) {
-    // Such a record has at most 32 fields, never too many: counting them is
-    // all the split must do at once. A field starts at each byte that does not separate but follows
-    // a separator (or the record's start), and ends at each separator that follows a field byte.
+    // Such a record has at most 32 fields, never too many. A field starts at
+    // each byte that does not separate but follows a separator (or the
+    // record's start), and ends at each separator that follows a field byte.
     const uint64_t bits = separator_window(record, length, 0, separates);
     const uint64_t after_separator = bits << 1 | 1;
-    unread_starts = ~bits & after_separator;
-    unread_ends = bits & ~after_separator;
-    count = bit_count(unread_starts);
+    uint64_t starts = ~bits & after_separator;
+    uint64_t ends = bits & ~after_separator;
+    const int checked = keys_in_order;
+    // Worked on in a register; written back before any heap request, so
+    // that a heap running short meanwhile keeps the rooms taken so far, and
+    // only those.
+    uint64_t marked = pending_low;
+    for (; starts; starts &= starts - 1, ends &= ends - 1) {
+      const int start = __builtin_ctzll(starts);
+      const auto length = static_cast<uint16_t>(__builtin_ctzll(ends) - start);
+      pending[++count] = {static_cast<uint16_t>(start), length};
+      if (count > checked) check_field_order(count);
+      marked |= uint64_t{1} << count;
+      if (!spare_fits(count, length)) [[unlikely]] {
+        pending_low = marked;
+        reserve_field_block_elsewhere(count);
+      }
+    }
+    pending_low = marked;
   } else if (length > 0) {
     count = split_long_record(record, length, separates);
-    places_found = kFieldCount;
   }
-  // Fields 1..63 are marked at once; split_long_record marks the others.
-  if (kFastPaths && count > 0) {
-    pending_low |= (count >= 63 ? ~uint64_t{0} : (uint64_t{2} << count) - 1) & ~uint64_t{1};
-    field_texts_pending = true;
-  }
-  if (pending_high) field_texts_pending = true;
+  if (pending_low || pending_high) field_texts_pending = true;
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
     store_reached_fields();
   static CounterText nf_text;
@@ -440,9 +420,7 @@ void clear_fields() {
     scan_pending_number(64 + __builtin_ctzll(scanned_high));
   }
   pending_low = pending_high = 0;
-  lent_low = lent_high = 0;
   field_texts_pending = false;
-  unread_starts = unread_ends = 0;
   uint64_t released_low, released_high;
   positions_below(released_to + 1, &released_low, &released_high);
   released_low &= touched_low;
@@ -454,7 +432,7 @@ void clear_fields() {
       const int position = half * 64 + __builtin_ctzll(bits);
       Value* cell = field_cells[position];
       if (!cell->text) continue;
-      if (kFastPaths && !spare_blocks[position]) {
+      if (!spare_blocks[position]) {
         spare_blocks[position] = cell->text;
         cell->text = 0;
       } else {
@@ -518,15 +496,8 @@ namespace {
   if (!(entry & kReadInPlace) || !field_texts_pending) return nullptr;
   const int n = (entry & ~kReadInPlace) - 1;
   if (!is_pending(n)) return nullptr;
-  if (n > 0) find_field_places(n);
-  // Only where the store would keep the field's spare block, which then
-  // waits for it.
-  const Ref spare = spare_blocks[n];
-  Value* c = field_cells[n];
-  if (!spare || c->text || !fits_in_place(spare, pending[n].length)) return nullptr;
   touch(n);
-  (n < 64 ? lent_low : lent_high) |= uint64_t{1} << (n & 63);
-  *cell = c;
+  *cell = field_cells[n];
   char* text = const_cast<char*>(record_text()) + pending[n].start;
   *length = pending[n].length;
   lent_end = text + pending[n].length;

@@ -21,8 +21,10 @@ void clear_fields();
 
 /// The field texts of a record are stored in their elements when the
 /// program first reaches them, not while splitting: the split finds the
-/// fields (and raises its errors) at once, but most programs read only a few
-/// of them. The record buffer holds the texts until then.
+/// fields (and raises its errors) at once, and gives each element the block
+/// its text will take, so the heap fills as if every text were stored; but
+/// most programs read only a few of them. The record buffer holds the texts
+/// until then.
 inline bool field_texts_pending = false;
 /// The record just read is $0's text, stored like the fields' when first
 /// reached.
@@ -62,10 +64,9 @@ FieldNotes field_notes_of(const Instruction* in);
 /// its last argument alone (length, sub, gsub). When the field's text still
 /// waits in the record buffer, that reader may read it there: the field is
 /// reached, its cell given to `*cell`, and the text, terminated for the
-/// moment, is returned; its store is put off until something else reaches
-/// the field (or the heap runs short, when it is made at once). The block
-/// kept back for it stays reserved meanwhile, so the heap fills exactly as
-/// if it had been stored. Null, with nothing done, in any other case. The
+/// moment, is returned; its store (into the block the split reserved for
+/// it) is put off until something else reaches the field. Null, with
+/// nothing done, in any other case. The
 /// text's length goes to `*length`; the record buffer's padding leaves at
 /// least 31 readable bytes after its end.
 const char* lend_field_text(const Instruction* element, Value** cell, size_t* length);

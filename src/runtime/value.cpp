@@ -128,20 +128,11 @@ size_t format_number(float x, char* out) {
   return format_fixed6(x, out);
 }
 
-namespace {
-// The block store_text would leave a VALUE with for a text of `length`
-// bytes, its bytes not written: the same in-place rule, so a number takes
-// the same space whether its text is written now or later.
 [[gnu::noinline]] void reserve_text_resized(Value* v, size_t length) {
   Ref block = heap_resize_text(v->text, length + 1);
   if (!block) fatal_error(kMsgOutOfMemory);
   v->text = block;
 }
-inline void reserve_text(Value* v, size_t length) {
-  if (v->text && fits_in_place(v->text, length)) return;
-  reserve_text_resized(v, length);
-}
-}  // namespace
 
 namespace {
 // Whether x's due text has the length of the due text `v` holds now: then

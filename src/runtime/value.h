@@ -64,6 +64,15 @@ inline bool fits_in_place(Ref block, size_t length) {
 /// number is untouched. The one way every part gives a VALUE a new text.
 void store_text(Value* v, const char* text, size_t length);
 void store_text(Value* v, const char* text);
+/// Leaves `v` with the block store_text would leave it for a text of
+/// `length` bytes, its bytes not written ("AWKMEM01E Out of memory" when the
+/// heap is full): a text written later takes its room at once, so the heap
+/// fills at the same point either way.
+void reserve_text_resized(Value* v, size_t length);
+inline void reserve_text(Value* v, size_t length) {
+  if (v->text && fits_in_place(v->text, length)) return;
+  reserve_text_resized(v, length);
+}
 /// What store_text of `source`'s text into `target` leaves, with the marks
 /// of what is known about the text's kind passed on as copy_text_kind
 /// passes them: for a source that has a text and no due number text. The

@@ -165,6 +165,22 @@ def heap_cases():
         "files": {"data": "x\n"},
         "expect_files": {"out": "kept \n"},
     })
+    # Every field text takes its room in the heap when the record is split,
+    # whether the program reads the field or not: the heap fills at the
+    # same request either way.
+    cases.append({
+        "name": "fields: the texts of fields never read leave room enough for all three records",
+        "args": [arg('{ for (i = 0; i < 614; i++) h[i] = $(1 1) $NF; $j; print }'), "d"],
+        "stdout": " \na.c ...1 \n0108x489688c7\t.\t99.5 \n",
+        "files": {"d": "\na.c ...1\n0108x489688c7\t.\t99.5\n"},
+    })
+    cases.append({
+        "name": "fields: a long field never read still needs its room when the record is split",
+        "args": [arg('BEGIN { for (i = 0; i < 740; i++) h[i] = "xxxxxxxxxx" } { print $1 }'), "d"],
+        "stderr": OOM,
+        "status": 2,
+        "files": {"d": "a " + "b" * 1500 + "\n"},
+    })
     return cases
 
 
