@@ -130,13 +130,13 @@ void print_items_one_by_one(std::FILE* out, int bottom, int top, PrintSettings& 
     if (item && has_text(item)) {
       if (value_looks_numeric(item)) {
         write_through_ofmt(out, item, settings);
-      } else {
-        std::fputs(text_of(item), out);
+      } else if (std::fputs(text_of(item), out) == EOF) {
+        output_failed(out);
       }
     }
-    if (settings.separator) std::putc(settings.separator, out);
+    if (settings.separator && std::putc(settings.separator, out) == EOF) output_failed(out);
   }
-  if (settings.terminator) std::putc(settings.terminator, out);
+  if (settings.terminator && std::putc(settings.terminator, out) == EOF) output_failed(out);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/counter_text.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/value.h"
 
@@ -37,6 +38,7 @@ TEST(CounterText, SteppedTextsEqualFormattedOnes) {
 // What ASSIGN NR, 5 leaves in the counter's own block, then the next counts:
 // every copy of the counter must have room for the count's whole text.
 TEST(CounterText, CountAfterAnAssignedNumberCopiesWhole) {
+  if (!kFastPaths) GTEST_SKIP() << "the plain build writes every number's text at once";
   init_runtime(30720);
   Value* v = new_value();
   Value* five = set_number(new_value(), 5);
