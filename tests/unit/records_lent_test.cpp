@@ -21,7 +21,9 @@ namespace {
 class LentFields : public Records {
  protected:
   // What one run saw, one line per event.
-  enum class Loan { kNone, kToMatch, kToCall };
+  // kStoreAll: no loan, and every field stored as soon as the record is
+  // split (read or not).
+  enum class Loan { kNone, kToMatch, kToCall, kStoreAll };
 
   std::string run_in_child(const std::string& input, int n, Loan loan) {
     const std::string out = ::testing::TempDir() + "quib_lent_" + std::to_string(::getpid());
@@ -50,6 +52,7 @@ class LentFields : public Records {
     open_text(input);
     int lends = 0;
     for (int record = 1; next_record() == 0; ++record) {
+      if (loan == Loan::kStoreAll) store_pending_fields();
       Value* cell = nullptr;
       size_t length = 0;
       const char* text = loan == Loan::kToMatch  ? lend_field_text(element, &cell, &length)
@@ -75,6 +78,7 @@ class LentFields : public Records {
       if (record == 5) {
         // getline: the next record is read before this one is cleared.
         next_record();
+        if (loan == Loan::kStoreAll) store_pending_fields();
         o << "after getline " << text_of(field(n)) << ' ' << text_of(field(0)) << '\n';
       }
       clear_fields();
@@ -116,6 +120,23 @@ TEST_F(LentFields, HeapFillsAsIfTheFieldWereStoredAtOnce) {
     EXPECT_FALSE(stored.empty());
     EXPECT_EQ(lent, stored) << "field " << n;
     EXPECT_EQ(lent_to_call, stored) << "field " << n;
+  }
+}
+
+// Fields the program never reads take their room in the heap when the
+// record is split, as stored texts would: the heap holds as much and
+// refuses the same request after every record. The records change their
+// fields' lengths both ways, one is long enough to be split 64 bytes at a
+// time, and one has more than 64 fields.
+TEST_F(LentFields, FieldsNeverReadTakeTheirRoomAtTheSplit) {
+  std::string many;
+  for (int i = 1; i <= 70; ++i) many += "f" + std::to_string(i) + (i % 3 ? " " : "  ");
+  const std::string input = "bar 1 x\nfoo 22 yy\nstar 3 " + std::string(150, 'w') + " z\n" +
+                            "x 4\n" + many + "\nyarn 6 " + std::string(90, 'q') + "\n\nlast ar\n";
+  for (int n : {0, 1, 3}) {
+    std::string read_as_needed = run_in_child(input, n, Loan::kNone);
+    EXPECT_FALSE(read_as_needed.empty());
+    EXPECT_EQ(read_as_needed, run_in_child(input, n, Loan::kStoreAll)) << "field " << n;
   }
 }
 
