@@ -278,8 +278,11 @@ void find_observed_fields(const Instruction* const* lists, int count) {
   bool constants_written = false;
   for_each_instruction(lists, count, [&](const Instruction* in) {
     if (only_reads_operands(in->opcode)) return;
+    // COPY writes its first operand and only reads its second: a range's
+    // COPY of zero_value, the subscript of $0, writes no constant.
+    const bool second_written = in->opcode != COPY;
     for (Ref r : subscripts) {
-      if (in->op1.raw == r || in->op2.raw == r) constants_written = true;
+      if (in->op1.raw == r || (second_written && in->op2.raw == r)) constants_written = true;
     }
   });
   SlotTracer tracer(fields);
