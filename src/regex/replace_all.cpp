@@ -33,6 +33,14 @@ const char* find_literal(const char* from, const char* end, const LiteralPattern
   return nullptr;
 }
 
+}  // namespace
+
+const char* find_first_literal(const char* text, size_t length, const LiteralPattern& literal) {
+  return find_literal(text, text + length, literal);
+}
+
+namespace {
+
 // Writes the `length` bytes of `text` to `out` with every `from` turned into
 // `to`; true if there was any.
 [[gnu::noinline]] bool swap_byte(const char* text, size_t length, char from, char to, char* out) {

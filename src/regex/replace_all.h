@@ -54,6 +54,11 @@ struct LiteralPattern {
 /// than kLongest are refused too; they take the matcher's way.
 bool read_literal_pattern(const char* compiled, LiteralPattern* out);
 
+/// Where the first occurrence of the literal starts in the `length` bytes
+/// of `text`, or null: the leftmost position where the matcher would find
+/// the pattern.
+const char* find_first_literal(const char* text, size_t length, const LiteralPattern& literal);
+
 /// gsub by the matcher: attempts of match_at at each position of `text`,
 /// left to right; after a match the next attempt starts where it ended, and
 /// after an empty match one character further on. Returns whether anything

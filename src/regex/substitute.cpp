@@ -114,12 +114,36 @@ WorkArea& work_area() {
   return shared_work_area;
 }
 
+// sub of a pattern that only ever matches one fixed string: its first
+// occurrence is the first match, found by byte search.
+void substitute_first_literal(const char* t, const LiteralPattern& literal,
+                              const char* replacement) {
+  const size_t length = std::strlen(t);
+  const char* at = find_first_literal(t, length, literal);
+  unset_subject_start();
+  if (!at) {
+    store_text(rv_value(), t, length);
+    return;
+  }
+  WorkArea& work = work_area();
+  const size_t before = static_cast<size_t>(at - t);
+  work.append(t, before);
+  work.append(replacement, std::strlen(replacement));
+  work.append(at + literal.length, length - before - literal.length);
+  store_text(rv_value(), work.data(), work.size());
+}
+
 }  // namespace
 
 void builtin_sub() {
   Substitution sub = substitution_arguments();
-  unset_subject_start();
   const char* t = sub.target;
+  LiteralPattern literal;
+  if (read_literal_pattern(sub.pattern, &literal)) {
+    substitute_first_literal(t, literal, sub.replacement);
+    return;
+  }
+  unset_subject_start();
   for (const char* i = t; *i; ++i) {
     const char* e = match_at(i, sub.pattern);
     if (!e) continue;
