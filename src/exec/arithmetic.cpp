@@ -17,6 +17,10 @@ namespace {
 // keeps the reduction exact for numbers far outside the integer range,
 // where a plain conversion would be undefined.
 int16_t to_int16(float x) {
+  // Within 32 bits the conversion itself truncates, and the low 16 bits of
+  // the result are those that the reduction keeps.
+  if (x > -2147483648.0f && x < 2147483648.0f)
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(x)));
   if (!std::isfinite(x)) return 0;
   const double low = std::fmod(std::trunc(static_cast<double>(x)), 65536.0);
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(low)));
