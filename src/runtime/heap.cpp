@@ -139,7 +139,7 @@ int64_t bump(uint32_t need) {
   return block;
 }
 
-Ref allocate(size_t size, uint16_t state) {
+[[gnu::noinline]] Ref allocate_slowly(size_t size, uint16_t state) {
   if (!heap_base || size > kMaxHeapRequest) return 0;
   uint32_t need = needed_size(size);
   int64_t block = take_free(need, false);
@@ -152,6 +152,24 @@ Ref allocate(size_t size, uint16_t state) {
     if (block < 0) return 0;
   }
   return take(static_cast<uint32_t>(block), state, need);
+}
+
+// Most requests are small, and a block of their exact size waits in its
+// list: that is the block allocate_slowly would take first, and it needs no
+// trimming. A released heap has empty lists, so this never reads one.
+inline Ref allocate(size_t size, uint16_t state) {
+  if (size < kSmallLimit) {
+    const uint32_t need = needed_size(size);
+    if (need < kSmallLimit) {
+      if (const Ref payload = small_free[need / 4]) {
+        small_free[need / 4] = next_free(payload);
+        header_of_ref(payload)->state = state;
+        in_use += need;
+        return payload;
+      }
+    }
+  }
+  return allocate_slowly(size, state);
 }
 
 }  // namespace
@@ -174,6 +192,8 @@ bool heap_create(uint32_t initial_size) {
 bool heap_release() {
   std::free(heap_base);
   heap_base = nullptr;
+  std::memset(small_free, 0, sizeof small_free);
+  large_free = 0;
   return true;
 }
 

@@ -66,6 +66,32 @@ TEST(Heap, ReusesReleasedTexts) {
   heap_release();
 }
 
+TEST(Heap, SmallRequestsTakeTheLastFreedBlockOfTheirSize) {
+  ASSERT_TRUE(heap_create(1024));
+  // 9 to 12 bytes take blocks of 16 with their headers, 30 one of 36.
+  const Ref a = heap_alloc_text(10), b = heap_alloc_text(10), c = heap_alloc_text(30);
+  const uint32_t used = heap_bytes_in_use();
+  std::memset(text_at(a), 'x', 10);
+  heap_free_text(a);
+  heap_free_text(b);
+  heap_free_text(c);
+  EXPECT_EQ(heap_alloc_text(9), b);
+  const Ref record = heap_alloc_record(12);
+  EXPECT_EQ(record, a);
+  EXPECT_EQ(std::string(text_at(record), 12), std::string(12, '\0'));  // records come cleared
+  EXPECT_EQ(heap_alloc_text(30), c);
+  EXPECT_EQ(heap_bytes_in_use(), used);
+  heap_release();
+}
+
+TEST(Heap, GivesNothingOnceReleased) {
+  ASSERT_TRUE(heap_create(1024));
+  heap_free_text(heap_alloc_text(10));
+  heap_release();
+  EXPECT_EQ(heap_alloc_text(10), 0);
+  EXPECT_EQ(heap_alloc_record(10), 0);
+}
+
 TEST(Heap, MergesFreedNeighboursWhenFull) {
   ASSERT_TRUE(heap_create(1024));
   Ref blocks[600];
