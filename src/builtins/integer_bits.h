@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/fast_paths.h"
+
 namespace quib {
 
 /// The low 16 bits of `x` truncated toward zero; 0 for infinities and NaN.
 inline uint16_t low_16_bits(float x) {
   // Within 32 bits the conversion itself truncates, and keeps the same low
   // bits as the reduction below.
-  if (x > -2147483648.0f && x < 2147483648.0f)
+  if (kFastPaths && x > -2147483648.0f && x < 2147483648.0f)
     return static_cast<uint16_t>(static_cast<int32_t>(x));
   if (!std::isfinite(x)) return 0;
   // fmod keeps the low bits exact where a cast of a huge float would be

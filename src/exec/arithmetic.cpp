@@ -7,6 +7,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/value.h"
 
@@ -19,7 +20,7 @@ namespace {
 int16_t to_int16(float x) {
   // Within 32 bits the conversion itself truncates, and the low 16 bits of
   // the result are those that the reduction keeps.
-  if (x > -2147483648.0f && x < 2147483648.0f)
+  if (kFastPaths && x > -2147483648.0f && x < 2147483648.0f)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(x)));
   if (!std::isfinite(x)) return 0;
   const double low = std::fmod(std::trunc(static_cast<double>(x)), 65536.0);

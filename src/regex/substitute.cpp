@@ -139,7 +139,7 @@ void builtin_sub() {
   Substitution sub = substitution_arguments();
   const char* t = sub.target;
   LiteralPattern literal;
-  if (read_literal_pattern(sub.pattern, &literal)) {
+  if (kFastPaths && read_literal_pattern(sub.pattern, &literal)) {
     substitute_first_literal(t, literal, sub.replacement);
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 
 namespace quib {
@@ -158,7 +159,7 @@ int64_t bump(uint32_t need) {
 // list: that is the block allocate_slowly would take first, and it needs no
 // trimming. A released heap has empty lists, so this never reads one.
 inline Ref allocate(size_t size, uint16_t state) {
-  if (size < kSmallLimit) {
+  if (kFastPaths && size < kSmallLimit) {
     const uint32_t need = needed_size(size);
     if (need < kSmallLimit) {
       if (const Ref payload = small_free[need / 4]) {
