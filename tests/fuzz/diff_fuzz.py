@@ -25,6 +25,7 @@ import concurrent.futures
 import json
 import os
 import random
+import re
 import shlex
 import shutil
 import subprocess
@@ -55,6 +56,18 @@ class Result:
         for name, data in sorted(self.files.items()):
             lines.append(f"file {name}: {show(data, limit)}")
         return "\n".join(lines)
+
+
+def shell_word(word):
+    """The word as a POSIX shell reads it; a program argument in double quotes."""
+    if "'" in word and not any(c in word for c in "\n"):
+        escaped = "".join("\\" + c if c in '\\"$`' else c for c in word)
+        return f'"{escaped}"'
+    return shlex.quote(word)
+
+
+def command_line(args):
+    return " ".join(shell_word(a) for a in args)
 
 
 def show(data, limit):
@@ -108,8 +121,8 @@ def differs(a, b):
     return a.key() != b.key()
 
 
-def make_case(seed, number):
-    return program_gen.make_case(random.Random(f"{seed}/{number}"))
+def make_case(seed, number, avoid=()):
+    return program_gen.make_case(random.Random(f"{seed}/{number}"), avoid)
 
 
 # --------------------------------------------------------------- reduction
@@ -169,9 +182,39 @@ class Reduction:
                     break
                 chunk //= 2
 
+    def drop_words(self):
+        """Drops single fields (and the separators before them) of the
+        records that remain, and shortens long runs of one character."""
+        for name in sorted(self.case.files):
+            pieces = re.split(r"([ \t\n]+)", self.case.files[name])
+            at = 0
+            while at < len(pieces) and self.budget > 0:
+                piece = pieces[at]
+                if not piece or piece[0] in " \t\n":
+                    at += 1
+                    continue
+                saved = self.case.files[name]
+                shorter = None
+                if len(piece) > 8 and len(set(piece)) == 1:
+                    shorter = pieces[:at] + [piece[: len(piece) // 2]] + pieces[at + 1:]
+                trials = [pieces[:at] + pieces[at + 1:]]
+                if at > 0 and "\n" not in pieces[at - 1]:
+                    trials.insert(0, pieces[:at - 1] + pieces[at + 1:])
+                if shorter:
+                    trials.append(shorter)
+                for trial in trials:
+                    self.case.files[name] = "".join(trial)
+                    if self.still_differs():
+                        pieces = trial
+                        break
+                    self.case.files[name] = saved
+                else:
+                    at += 1
+
     def run(self):
         self.drop_statements()
         self.drop_records()
+        self.drop_words()
         self.drop_statements()
         return self.keep
 
@@ -238,7 +281,7 @@ def write_reproducer(options, seed, number, case, keep, a, b):
                 "# Usage: run.sh QUIB_BINARY: runs the case in a fresh copy of its inputs.\n"
                 "set -u\nhere=$(cd \"$(dirname \"$0\")\" && pwd)\nbin=$(realpath \"$1\")\n"
                 "work=$(mktemp -d)\ncp -r \"$here/inputs/.\" \"$work\"\ncd \"$work\"\n"
-                f"\"$bin\" {' '.join(shlex.quote(x) for x in case.args(keep))} < \"$here/stdin\"\n"
+                f"\"$bin\" {command_line(case.args(keep))} < \"$here/stdin\"\n"
                 "status=$?\necho \"status $status\" >&2\nls -A \"$work\" >&2\nrm -rf \"$work\"\n")
     os.chmod(os.path.join(folder, "run.sh"), 0o755)
     for label, result in (("a", a), ("b", b)):
@@ -252,7 +295,7 @@ def write_reproducer(options, seed, number, case, keep, a, b):
 
 def report(options, seed, number, case, keep, a, b):
     print(f"\n=== DIFFERENCE: seed {seed}, case {number} ===")
-    print("args:   " + " ".join(shlex.quote(x) for x in case.args(keep)))
+    print("args:   " + command_line(case.args(keep)))
     if case.program_in_file:
         print("prog.awk: " + case.program_text(keep))
     for name, text in sorted(case.files.items()):
@@ -279,7 +322,7 @@ def binary_path(path, name):
 
 
 def check_case(options, seed, number):
-    case = make_case(seed, number)
+    case = make_case(seed, number, options.avoid)
     a, b = run_pair(options, case)
     return number, case, a, b
 
@@ -300,7 +343,13 @@ def main():
     parser.add_argument("--reduce-runs", type=int, default=400, help="runs the reduction of one case may take")
     parser.add_argument("--out", default="diff-fuzz-found", help="folder for reproducers")
     parser.add_argument("--show", action="store_true", help="print each program as it is made")
+    parser.add_argument("--avoid", default="", help="comma-separated features to leave out, to look past a known "
+                        "fault: " + ", ".join(sorted(program_gen.AVOIDABLE)))
     options = parser.parse_args()
+    options.avoid = tuple(a for a in options.avoid.split(",") if a)
+    for feature in options.avoid:
+        if feature not in program_gen.AVOIDABLE:
+            sys.exit(f"diff_fuzz: --avoid {feature}: not one of {', '.join(sorted(program_gen.AVOIDABLE))}")
     options.a = binary_path(options.a, options.bin)
     options.b = binary_path(options.b, options.bin)
     if options.count is None and options.seconds is None and options.case is None:

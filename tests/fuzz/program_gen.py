@@ -18,7 +18,7 @@ The dialect's traps the generator steers around:
   so no division is generated there;
 - print's later items, and all call arguments, are single expressions.
 """
-import random
+import re
 
 VARIABLES = ["x", "y", "z", "s", "t", "n", "i"]
 ARRAYS = ["ar", "br"]
@@ -555,8 +555,28 @@ class Case:
         return files
 
 
-def make_case(rng):
-    profile = rng.choices(["general", "simple", "heap", "counters"], weights=[55, 25, 12, 8])[0]
+PROFILES = {"general": 55, "simple": 25, "heap": 12, "counters": 8}
+# What --avoid can keep out of the programs, to look past a known fault.
+AVOIDABLE = {
+    "getline": re.compile(r"getline"),
+    "counters": re.compile(r"\b(NR|FNR|NF)\s*([-+*/%&|^]?=(?!=)|\+\+|--)|(\+\+|--)(NR|FNR|NF)\b"),
+    "heap": re.compile(r"\bh\[hf\]"),
+}
+
+
+def make_case(rng, avoid=()):
+    """A case, drawn again until it has none of the features in `avoid`."""
+    for _ in range(200):
+        case = draw_case(rng, avoid)
+        text = case.program_text()
+        if not any(AVOIDABLE[a].search(text) for a in avoid):
+            return case
+    return case
+
+
+def draw_case(rng, avoid):
+    weights = {p: w for p, w in PROFILES.items() if p not in avoid}
+    profile = rng.choices(list(weights), weights=list(weights.values()))[0]
     gen = ProgramGenerator(rng, profile)
     options = []
     separators = [" ", " ", "\t"]
