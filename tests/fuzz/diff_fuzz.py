@@ -323,14 +323,27 @@ def binary_path(path, name):
 
 def check_case(options, seed, number):
     case = make_case(seed, number, options.avoid)
+    if options.b is None:
+        a = run_once(options.a, case.args(), case.input_files(), case.stdin, options.timeout)
+        return number, case, a, a
     a, b = run_pair(options, case)
     return number, case, a, b
+
+
+# Messages of the scanner, the parser and the code generator: a generated
+# program is valid, so none of them may appear.
+TRANSLATION_ERRORS = re.compile(rb"Syntax error|AWKLEX|AWKYAC|AWKGEN|AWKCMP|AWKRUN05E")
+
+
+def rejected(result):
+    return TRANSLATION_ERRORS.search(result.stdout + result.stderr)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--a", required=True, help="first build: binary or its directory (the normal build)")
-    parser.add_argument("--b", required=True, help="second build: binary or its directory (the plain build)")
+    parser.add_argument("--b", help="second build: binary or its directory (the plain build); without it, "
+                        "each program runs on --a alone and must be accepted by its parser")
     parser.add_argument("--bin", default="quib", help="binary name inside a directory (quib or quibos2)")
     parser.add_argument("--seed", type=int, help="default: the time, printed")
     parser.add_argument("--count", type=int, help="number of programs")
@@ -351,11 +364,11 @@ def main():
         if feature not in program_gen.AVOIDABLE:
             sys.exit(f"diff_fuzz: --avoid {feature}: not one of {', '.join(sorted(program_gen.AVOIDABLE))}")
     options.a = binary_path(options.a, options.bin)
-    options.b = binary_path(options.b, options.bin)
+    options.b = binary_path(options.b, options.bin) if options.b else None
     if options.count is None and options.seconds is None and options.case is None:
         options.count = 1000
     seed = options.seed if options.seed is not None else int(time.time())
-    print(f"diff_fuzz: seed {seed}; a = {options.a}; b = {options.b}", flush=True)
+    print(f"diff_fuzz: seed {seed}; a = {options.a}; b = {options.b or '(none: parse check)'}", flush=True)
 
     if options.case is not None:
         numbers = iter([options.case])
@@ -389,7 +402,15 @@ def main():
             statuses[a.status] = statuses.get(a.status, 0) + 1
             if b"AWKMEM01E" in a.stderr or b"AWKMEM01E" in b.stderr:
                 heap_ends += 1
-            if differs(a, b):
+            if options.b is None and rejected(a):
+                differences += 1
+                print(f"\n=== REJECTED: seed {seed}, case {number} ===\nargs:   {command_line(case.args())}")
+                if case.program_in_file:
+                    print("prog.awk: " + case.program_text())
+                print(a.describe())
+                if differences >= options.max_differences:
+                    break
+            elif differs(a, b):
                 differences += 1
                 keep = Reduction(options, case).run()
                 ra, rb = run_pair(options, case, keep)
@@ -403,8 +424,9 @@ def main():
             fill()
     elapsed = time.monotonic() - started
     rate = ran / elapsed * 60 if elapsed else 0
+    what = "rejected" if options.b is None else "differences"
     print(f"diff_fuzz: seed {seed}: {ran} programs in {elapsed:.1f} s ({rate:.0f} a minute), "
-          f"{differences} differences, {heap_ends} ran out of heap, {timeouts} timed out on both, "
+          f"{differences} {what}, {heap_ends} ran out of heap, {timeouts} timed out on both, "
           f"statuses {dict(sorted(statuses.items(), key=lambda kv: str(kv[0])))}")
     return 1 if differences else 0
 
