@@ -398,7 +398,9 @@ def main():
             if options.show:
                 print(f"case {number}: {case.args()}")
             if a.timed_out and b.timed_out:
+                # Not a difference, but a program that should have ended.
                 timeouts += 1
+                print(f"timed out on both: seed {seed}, case {number}: {command_line(case.args())}"[:2000])
             statuses[a.status] = statuses.get(a.status, 0) + 1
             if b"AWKMEM01E" in a.stderr or b"AWKMEM01E" in b.stderr:
                 heap_ends += 1

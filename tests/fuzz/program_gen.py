@@ -12,7 +12,7 @@ The dialect's traps the generator steers around:
   parenthesised;
 - "$i = 1" assigns to i, so a field that is assigned is written "$(i)";
 - inside print and printf a bare ">" is the redirection, so comparisons
-  there use "<" with the operands swapped;
+  there use the other operators;
 - while the scanner may read a regular expression (in a pattern, after
   && and ||, in the arguments of sub, gsub and match) a "/" would open one,
   so no division is generated there;
@@ -274,11 +274,12 @@ class ProgramGenerator:
                 return f"({left} {op} {self.pick(DIVISORS)})"
             return f"({left} {op} {self.expression(ctx, d, no_div, in_print)})"
         if r < 0.7:
-            op = self.pick(["==", "!=", "<", ">", "<=", ">=", "==", "=="])
+            # Inside print and printf a bare ">" is the redirection. (The
+            # operands are not swapped instead: the text must keep the
+            # order in which it was made, see division_allowed.)
+            op = self.pick(["==", "!=", "<", "<=", ">=", "==", "=="] + ([] if self.in_print else [">"]))
             left = self.expression(ctx, d, no_div, in_print)
             right = self.expression(ctx, d, no_div, in_print)
-            if op == ">" and self.in_print:
-                op, left, right = "<", right, left
             return f"({left} {op} {right})"
         if r < 0.85:
             op = self.pick(["~", "!~"])
@@ -393,7 +394,9 @@ class ProgramGenerator:
             limit = self.rng.randint(0, 4)
             return Node(f"for ({f} = 0; {f} < {limit}; {f}++) {{ ", self.loop_body(ctx), " }")
         array = self.pick(ARRAYS)
-        if array in ctx.walked:
+        if ctx.walked:
+            # All for-in loops share one iterator: an inner loop left by break
+            # leaves it where the outer loop may walk on for ever.
             return Node(f"{self.variable(ctx)}++;")
         self.loop_serial += 1
         key = f"k{self.loop_serial}"
@@ -424,11 +427,8 @@ class ProgramGenerator:
             return f"NR == {self.rng.randint(1, 4)} "
         if r < 0.75:
             first = self.pick([f"NR == {self.rng.randint(1, 3)}", f"/{self.regex()}/", "$1 ~ /a/"])
-            lasts = [f"NR == {self.rng.randint(2, 5)}", "NF == 0", "$2 ~ /b/"]
-            if "/" not in first:
-                # Only while no literal has been read may the end be one.
-                lasts.append(f"/{self.regex()}/")
-            last = self.pick(lasts)
+            # After the comma a slash is a division: the end is no literal.
+            last = self.pick([f"NR == {self.rng.randint(2, 5)}", "NF == 0", "$2 ~ /b/"])
             return f"{first}, {last} "
         return self.expression(ctx, 1, True, False) + " "
 
@@ -624,6 +624,7 @@ def draw_case(rng, avoid):
 def simple_program(gen, rng):
     """Short programs of the shapes that fast paths are made for: one or two
     items, a field or two, a print."""
+    gen.in_print = True  # the calls made here go into print statements
     field = rng.choice(["$1", "$2", "$3", "$0", "$NF", "$i"])
     other = rng.choice(["$1", "$2", "$3", "$0", "$NF"])
     regex = gen.regex()
@@ -646,6 +647,7 @@ def simple_program(gen, rng):
         if not first.endswith(";"):
             first += ";"
         items[0].children.insert(0, Node(first))
+    gen.in_print = False
     if rng.random() < 0.3:
         items.append(gen.item("main"))
     if rng.random() < 0.2:
