@@ -9,16 +9,19 @@ path off (--b).
 
     diff_fuzz.py --a build --b build-plain --seed 7 --count 2000
     diff_fuzz.py --a build --b build-plain --seconds 180        # fresh seed
+    diff_fuzz.py --a build --b build-plain --seed 7 --case 1234  # one case again
+    diff_fuzz.py --a build --seed 7 --count 300                  # parse check
 
 --a and --b name a binary or the directory that holds it. A case is made
-from the seed and its number alone, so a seed and a count (or a case number
-with --case) give the same programs on every machine. For each difference
-the case is reduced (statements, items and data records dropped while the
-difference stays), printed, and written as a reproducer directory under
---out: the input files, the arguments, run.sh, both results and a TOML
-case for tests/e2e whose expected texts are those of the --b build (check
-them by hand before keeping the case). The status is 1 when a difference
-was found, 0 otherwise.
+from the seed, its number and --avoid alone, so the same three give the
+same program on every machine. For each difference the case is reduced
+(statements, items, records and fields dropped while the difference stays),
+printed, and written as a reproducer directory under --out: the input
+files, the arguments, run.sh, both results and a TOML case for tests/e2e
+whose expected texts are those of the --b build (check them by hand before
+keeping the case). Without --b, each program runs on --a alone and must be
+accepted by its parser. The status is 1 when a difference (or a rejected
+program) was found, 0 otherwise.
 """
 import argparse
 import concurrent.futures
@@ -282,7 +285,14 @@ def write_reproducer(options, seed, number, case, keep, a, b):
                 "set -u\nhere=$(cd \"$(dirname \"$0\")\" && pwd)\nbin=$(realpath \"$1\")\n"
                 "work=$(mktemp -d)\ncp -r \"$here/inputs/.\" \"$work\"\ncd \"$work\"\n"
                 f"\"$bin\" {command_line(case.args(keep))} < \"$here/stdin\"\n"
-                "status=$?\necho \"status $status\" >&2\nls -A \"$work\" >&2\nrm -rf \"$work\"\n")
+                "status=$?\necho \"status $status\" >&2\n"
+                "# What the run wrote or changed besides its output.\n"
+                "for f in \"$work\"/* \"$work\"/.[!.]*; do\n"
+                "  [ -e \"$f\" ] || continue\n"
+                "  name=$(basename \"$f\")\n"
+                "  if ! cmp -s \"$f\" \"$here/inputs/$name\" 2>/dev/null; then echo \"--- file $name\" >&2; "
+                "cat \"$f\" >&2; fi\n"
+                "done\nrm -rf \"$work\"\n")
     os.chmod(os.path.join(folder, "run.sh"), 0o755)
     for label, result in (("a", a), ("b", b)):
         with open(os.path.join(folder, f"result_{label}.txt"), "w") as f:
