@@ -6,16 +6,16 @@
 # data, the arguments and both results, and leaves a reproducer under OUT.
 #
 # Usage: tests/fuzz/diff_ci.sh NORMAL_BUILD_DIR PLAIN_BUILD_DIR [OUT]
-# Environment: DIFF_FUZZ_COUNT (default 12000 programs for the fixed seed),
-# DIFF_FUZZ_SECONDS (default 90 for the fresh seed), DIFF_FUZZ_JOBS
+# Environment: DIFF_FUZZ_COUNT (default 20000 programs for the fixed seed),
+# DIFF_FUZZ_SECONDS (default 120 for the fresh seed), DIFF_FUZZ_JOBS
 # (default: the number of processors).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 normal=${1:?usage: diff_ci.sh NORMAL_BUILD_DIR PLAIN_BUILD_DIR [OUT]}
 plain=${2:?usage: diff_ci.sh NORMAL_BUILD_DIR PLAIN_BUILD_DIR [OUT]}
 out=${3:-$normal/diff-fuzz-found}
-count=${DIFF_FUZZ_COUNT:-12000}
-seconds=${DIFF_FUZZ_SECONDS:-90}
+count=${DIFF_FUZZ_COUNT:-20000}
+seconds=${DIFF_FUZZ_SECONDS:-120}
 jobs=${DIFF_FUZZ_JOBS:-$(nproc)}
 fresh=$(date +%s)
 
