@@ -76,13 +76,12 @@ class Context:
         self.loop_depth = 0
         self.nesting = 0
         self.walked = set()  # arrays walked by an enclosing for-in
-        self.loop_vars = set()
+        self.walk_key = {}  # the key variable of each of them
 
 
 class ProgramGenerator:
-    def __init__(self, rng, profile):
+    def __init__(self, rng):
         self.rng = rng
-        self.profile = profile
         self.loop_serial = 0
         self.sticky = False  # the scanner may read a regular expression until the item ends
         self.in_print = False  # a bare ">" would be the redirection
@@ -137,7 +136,7 @@ class ProgramGenerator:
             return "$NF"
         if r < 0.85:
             return "$i"
-        return "$(" + self.expression(ctx, 1, no_div, False) + ")"
+        return "$(" + self.expression(ctx, 1, no_div) + ")"
 
     def field_target(self, ctx, no_div):
         r = self.rng.random()
@@ -149,14 +148,14 @@ class ProgramGenerator:
             return "$(NF)"
         if r < 0.9:
             return "$(i)"
-        return "$(" + self.expression(ctx, 1, no_div, False) + ")"
+        return "$(" + self.expression(ctx, 1, no_div) + ")"
 
     def subscript(self, ctx, depth, no_div):
         if self.chance(0.15):
-            return self.expression(ctx, depth, no_div, False) + ", " + self.expression(ctx, depth, no_div, False)
+            return self.expression(ctx, depth, no_div) + ", " + self.expression(ctx, depth, no_div)
         if self.chance(0.4):
             return self.pick(["1", "2", "NR", "$1", "i", '"k"', "x", "NF", "0"])
-        return self.expression(ctx, depth, no_div, False)
+        return self.expression(ctx, depth, no_div)
 
     def array_ref(self, ctx, depth, no_div):
         candidates = [a for a in ARRAYS if a not in ctx.walked]
@@ -182,7 +181,7 @@ class ProgramGenerator:
 
     def call(self, ctx, depth, no_div):
         d = depth + 1
-        e = lambda: self.expression(ctx, d, no_div, False)
+        e = lambda: self.expression(ctx, d, no_div)
         # The first argument of sub, gsub and match is read where a regular
         # expression may begin, up to the first literal.
         name = self.pick(["length", "length", "substr", "substr", "index", "split", "sub", "gsub", "match",
@@ -220,7 +219,7 @@ class ProgramGenerator:
             repl = self.pick(['"X"', '""', '"&"', '"yy"', '"\\\\"', "$1", '"[&]"'])
             if self.chance(0.35):
                 return f"{name}({pattern}, {repl})"
-            target = self.expression(ctx, d, target_no_div, False)
+            target = self.expression(ctx, d, target_no_div)
             return f"{name}({pattern}, {repl}, {target})"
         # match: the scanner is ready for a regular expression from its first
         # argument on, so that argument reads none (and divides nothing).
@@ -231,7 +230,7 @@ class ProgramGenerator:
         self.sticky = True
         return f"match({text}, {self.pick(STRING_PATTERNS)})"
 
-    def primary(self, ctx, depth, no_div, in_print):
+    def primary(self, ctx, depth, no_div):
         r = self.rng.random()
         if r < 0.12:
             return self.number_constant()
@@ -254,42 +253,42 @@ class ProgramGenerator:
         op = self.pick(["=", "=", "+=", "-=", "*=", "%=", "&=", "|=", "^=", "/="])
         if op in ("/=", "%="):
             return f"({target} {op} {self.pick(DIVISORS)})"
-        return f"({target} {op} {self.expression(ctx, depth + 1, no_div, in_print)})"
+        return f"({target} {op} {self.expression(ctx, depth + 1, no_div)})"
 
-    def expression(self, ctx, depth, no_div, in_print):
+    def expression(self, ctx, depth, no_div):
         if depth >= 3 or self.chance(0.35 + 0.15 * depth):
-            return self.primary(ctx, depth, no_div, in_print)
+            return self.primary(ctx, depth, no_div)
         d = depth + 1
         r = self.rng.random()
         if r < 0.25:
-            left = self.expression(ctx, d, no_div, in_print)
-            right = self.expression(ctx, d, no_div, in_print)
+            left = self.expression(ctx, d, no_div)
+            right = self.expression(ctx, d, no_div)
             return f"(({left}) ({right}))"
         if r < 0.45:
-            left = self.expression(ctx, d, no_div, in_print)
+            left = self.expression(ctx, d, no_div)
             ops = ["+", "-", "*", "%", "&", "|", "^"] + (["/"] if self.division_allowed(no_div) else [])
             op = self.pick(ops)
             if op in ("/", "%") and self.chance(0.9):
                 # Mostly a divisor that cannot be 0: a division by zero ends the run.
                 return f"({left} {op} {self.pick(DIVISORS)})"
-            return f"({left} {op} {self.expression(ctx, d, no_div, in_print)})"
+            return f"({left} {op} {self.expression(ctx, d, no_div)})"
         if r < 0.7:
             # Inside print and printf a bare ">" is the redirection. (The
             # operands are not swapped instead: the text must keep the
             # order in which it was made, see division_allowed.)
             op = self.pick(["==", "!=", "<", "<=", ">=", "==", "=="] + ([] if self.in_print else [">"]))
-            left = self.expression(ctx, d, no_div, in_print)
-            right = self.expression(ctx, d, no_div, in_print)
+            left = self.expression(ctx, d, no_div)
+            right = self.expression(ctx, d, no_div)
             return f"({left} {op} {right})"
         if r < 0.85:
             op = self.pick(["~", "!~"])
-            return f"({self.expression(ctx, d, no_div, in_print)} {op} /{self.regex(may_be_empty=True)}/)"
+            return f"({self.expression(ctx, d, no_div)} {op} /{self.regex(may_be_empty=True)}/)"
         if r < 0.95:
             op = self.pick(["&&", "||"])
-            left = self.expression(ctx, d, no_div, in_print)
-            right = self.expression(ctx, d, True, in_print)
+            left = self.expression(ctx, d, no_div)
+            right = self.expression(ctx, d, True)
             return f"({left} {op} {right})"
-        return f"!({self.expression(ctx, d, no_div, in_print)})"
+        return f"!({self.expression(ctx, d, no_div)})"
 
     # ------------------------------------------------------------ statements
 
@@ -307,7 +306,7 @@ class ProgramGenerator:
             items = ""
         else:
             self.in_print = True
-            parts = [self.expression(ctx, 1, False, True) for _ in range(self.rng.randint(1, 4))]
+            parts = [self.expression(ctx, 1, False) for _ in range(self.rng.randint(1, 4))]
             self.in_print = False
             items = " " + ", ".join(parts)
         return Node(f"print{items}{self.output_target()};")
@@ -319,9 +318,9 @@ class ProgramGenerator:
         chosen = [self.pick(directives) for _ in range(self.rng.randint(0, 3))]
         fmt = "".join(self.pick(texts) + d for d in chosen) + self.pick(texts) + "\\n"
         self.in_print = True
-        args = [self.expression(ctx, 1, False, True) for _ in chosen]
+        args = [self.expression(ctx, 1, False) for _ in chosen]
         if self.chance(0.2):
-            args.append(self.expression(ctx, 1, False, True))
+            args.append(self.expression(ctx, 1, False))
         self.in_print = False
         arg_text = "".join(", " + a for a in args)
         return Node(f'printf "{fmt}"{arg_text}{self.output_target()};')
@@ -351,7 +350,7 @@ class ProgramGenerator:
             op = self.pick(["=", "=", "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="])
             if op in ("/=", "%=") and self.chance(0.9):
                 return Node(f"{target} {op} {self.pick(DIVISORS)};")
-            return Node(f"{target} {op} {self.expression(ctx, 1, False, False)};")
+            return Node(f"{target} {op} {self.expression(ctx, 1, False)};")
         if r < 0.56:
             return Node(self.pick([f"{self.variable(ctx)}++;", f"++{self.variable(ctx)};",
                                    f"{self.pick(ARRAYS)}[$1]++;" if not ctx.walked else "n++;"]))
@@ -367,7 +366,7 @@ class ProgramGenerator:
         if r < 0.72 and ctx.section == "main":
             return Node(self.pick(["next;", "exit;"]) if self.chance(0.8) else "exit;")
         if deep or r < 0.78:
-            return Node(f"{self.variable(ctx)} = {self.expression(ctx, 1, False, False)};")
+            return Node(f"{self.variable(ctx)} = {self.expression(ctx, 1, False)};")
         if r < 0.86:
             ctx.nesting += 1
             cond = self.condition(ctx)
@@ -401,7 +400,7 @@ class ProgramGenerator:
         self.loop_serial += 1
         key = f"k{self.loop_serial}"
         ctx.walked.add(array)
-        saved = dict(getattr(ctx, "walk_key", {}))
+        saved = dict(ctx.walk_key)
         ctx.walk_key = dict(saved, **{array: key})
         body = self.loop_body(ctx)
         ctx.walked.discard(array)
@@ -412,8 +411,8 @@ class ProgramGenerator:
 
     def condition(self, ctx):
         if self.chance(0.15):
-            return f"{self.expression(ctx, 1, False, False)} in {self.pick(ARRAYS)}"
-        return self.expression(ctx, 1, False, False)
+            return f"{self.expression(ctx, 1, False)} in {self.pick(ARRAYS)}"
+        return self.expression(ctx, 1, False)
 
     # ----------------------------------------------------------------- items
 
@@ -430,12 +429,11 @@ class ProgramGenerator:
             # After the comma a slash is a division: the end is no literal.
             last = self.pick([f"NR == {self.rng.randint(2, 5)}", "NF == 0", "$2 ~ /b/"])
             return f"{first}, {last} "
-        return self.expression(ctx, 1, True, False) + " "
+        return self.expression(ctx, 1, True) + " "
 
     def item(self, section):
         self.sticky = False
         ctx = Context(section)
-        ctx.walk_key = {}
         if section == "BEGIN":
             head = "BEGIN { "
         elif section == "END":
@@ -577,7 +575,7 @@ def make_case(rng, avoid=()):
 def draw_case(rng, avoid):
     weights = {p: w for p, w in PROFILES.items() if p not in avoid}
     profile = rng.choices(list(weights), weights=list(weights.values()))[0]
-    gen = ProgramGenerator(rng, profile)
+    gen = ProgramGenerator(rng)
     options = []
     separators = [" ", " ", "\t"]
     if rng.random() < 0.3:
