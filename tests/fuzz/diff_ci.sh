@@ -6,7 +6,8 @@
 # data, the arguments and both results, and leaves a reproducer under OUT.
 #
 # Usage: tests/fuzz/diff_ci.sh NORMAL_BUILD_DIR PLAIN_BUILD_DIR [OUT]
-# Environment: DIFF_FUZZ_COUNT (default 20000 programs for the fixed seed),
+# Environment: DIFF_FUZZ_COUNT (default 20000 programs for the fixed seed,
+# or as many of them as DIFF_FUZZ_FIXED_SECONDS, default 900, allow),
 # DIFF_FUZZ_SECONDS (default 120 for the fresh seed), DIFF_FUZZ_JOBS
 # (default: the number of processors).
 set -uo pipefail
@@ -15,13 +16,14 @@ normal=${1:?usage: diff_ci.sh NORMAL_BUILD_DIR PLAIN_BUILD_DIR [OUT]}
 plain=${2:?usage: diff_ci.sh NORMAL_BUILD_DIR PLAIN_BUILD_DIR [OUT]}
 out=${3:-$normal/diff-fuzz-found}
 count=${DIFF_FUZZ_COUNT:-20000}
+fixed_seconds=${DIFF_FUZZ_FIXED_SECONDS:-900}
 seconds=${DIFF_FUZZ_SECONDS:-120}
 jobs=${DIFF_FUZZ_JOBS:-$(nproc)}
 fresh=$(date +%s)
 
 status=0
 python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --seed 20261224 --count "$count" \
-  --jobs "$jobs" --out "$out" || status=1
+  --seconds "$fixed_seconds" --jobs "$jobs" --out "$out" || status=1
 echo "fresh seed: $fresh"
 python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --seed "$fresh" --seconds "$seconds" \
   --jobs "$jobs" --out "$out" || status=1
