@@ -26,7 +26,7 @@ printf '%s\n' "$e2e"/*.toml | xargs -P "$jobs" -I{} sh -c '
 
 status=0
 for log in "$logs"/*.log; do
-  if ! tail -n 1 "$log" | grep -q ' 0 failed$'; then
+  if ! tail -n 1 "$log" | grep -qE ' 0 failed(,|$)'; then
     status=1
     echo "=== $(basename "$log" .log)"
     cat "$log"
