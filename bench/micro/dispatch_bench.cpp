@@ -4,7 +4,7 @@
 
 #include "exec/executor.h"
 #include "exec/opcodes.h"
-#include "exec/steps.h"
+#include "plan/steps.h"
 #include "parser/emit.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"

@@ -14,7 +14,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
-#include "exec/steps.h"
+#include "plan/steps.h"
 
 namespace quib {
 namespace {

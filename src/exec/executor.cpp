@@ -4,7 +4,7 @@
 
 #include "exec/binding.h"
 #include "exec/jumps.h"
-#include "exec/steps.h"
+#include "plan/steps.h"
 #include "runtime/value.h"
 
 namespace quib {

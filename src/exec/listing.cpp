@@ -6,7 +6,7 @@
 #include "exec/executor.h"
 #include "exec/opcode_table.h"
 #include "exec/opcodes.h"
-#include "exec/steps.h"
+#include "plan/steps.h"
 #include "records/fields.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"

@@ -18,7 +18,7 @@
 
 #include "exec/eval_stack.h"
 #include "exec/jumps.h"
-#include "exec/steps.h"
+#include "plan/steps.h"
 #include "exec_fixture.h"
 #include "regex/regex.h"
 

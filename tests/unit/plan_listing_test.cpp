@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "exec/steps.h"
+#include "plan/steps.h"
 #include "parser_fixture.h"
-#include "records/field_use.h"
+#include "plan/field_use.h"
 #include "records/fields.h"
 
 using namespace quib;

@@ -1,11 +1,11 @@
-#include "exec/steps.h"
+#include "plan/steps.h"
 
 #include <cstring>
 
 #include "exec/binding.h"
 #include "exec/labels.h"
 #include "exec/opcodes.h"
-#include "records/field_use.h"
+#include "plan/field_use.h"
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 

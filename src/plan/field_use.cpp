@@ -1,4 +1,4 @@
-#include "records/field_use.h"
+#include "plan/field_use.h"
 
 #include <algorithm>
 #include <cstdint>
