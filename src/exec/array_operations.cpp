@@ -22,30 +22,6 @@ void exec_element(Instruction* in) {
   push_entry(ref_of(element));
 }
 
-Instruction* exec_element_call(Instruction* element) {
-  Instruction* pop = next_instruction(element);
-  Instruction* push = next_instruction(pop);
-  Instruction* call = next_instruction(push);
-  const int slot = static_cast<int>(pop->op1.raw);
-  // The element's push is what could fail (a full stack): no loan then.
-  Value* cell = nullptr;
-  size_t length = 0;
-  const char* lent =
-      eval_depth < kEvalStackSize ? lend_field_text_to_call(element, &cell, &length) : nullptr;
-  if (lent) {
-    // The pop and the push leave the stack as the element's push did.
-    push_entry(ref_of(cell));
-    binding_slots[slot] = ref_of(cell);
-  } else {
-    exec_element(element);
-    binding_slots[slot] = static_cast<Ref>(eval_stack[eval_depth - 1]);
-  }
-  current_instruction = call;
-  exec_call(call);
-  if (lent) return_field_text();
-  return next_instruction(call);
-}
-
 void exec_first_key(Instruction* in) {
   const Symbol* array = symbol_operand(in->op2);
   if (!array || array->kind != kKindArray) fatal_error(kMsgExpectedArray);

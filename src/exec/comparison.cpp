@@ -61,37 +61,6 @@ void exec_ordered(Instruction* in) {
 
 void exec_match(Instruction* in) { exec_match_subject(value_operand(in->op1), in); }
 
-Instruction* exec_element_match(Instruction* element) {
-  Instruction* pop = next_instruction(element);
-  Instruction* match = next_instruction(pop);
-  const int slot = static_cast<int>(pop->op1.raw);
-  Value* cell = nullptr;
-  // The element's push is what could fail (a full stack): it is left to
-  // the instructions themselves then. Otherwise a missing pattern is the
-  // first failure, as it would be at the MATCHOP.
-  const char* lent = nullptr;
-  size_t length = 0;
-  const Value* pattern = nullptr;
-  if (eval_depth < kEvalStackSize) {
-    pattern = value_operand(match->op2);
-    lent = lend_field_text(element, &cell, &length);
-  }
-  if (lent) {
-    binding_slots[slot] = ref_of(cell);
-    current_instruction = match;
-    condition_flag = search_regex_sized(lent, length, text_of(pattern)) != 0;
-    return_field_text();
-  } else {
-    exec_element(element);
-    binding_slots[slot] = static_cast<Ref>(pop_entry());
-    current_instruction = match;
-    condition_flag = 0;
-    exec_match_subject(deref<Value>(binding_slots[slot]), match);
-  }
-  Instruction* following = next_instruction(match);
-  return condition_flag == 0 && following->next ? next_instruction(following) : following;
-}
-
 void exec_match_subject(const Value* subject, Instruction* in) {
   const Value* pattern = value_operand(in->op2);
   condition_flag = search_regex(text_of(subject), text_of(pattern)) != 0;

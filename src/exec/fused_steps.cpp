@@ -1,3 +1,21 @@
+// The fused steps: each runs the instructions of one shape the code
+// generator lays down (plan/shapes.h) as one step of the dispatch loop,
+// with the same effects as running them one by one.
+
+#include "exec/binding.h"
+#include "exec/eval_stack.h"
+#include "exec/executor.h"
+#include "exec/jumps.h"
+#include "exec/opcodes.h"
+#include "exec/operands.h"
+#include "exec/operations.h"
+#include "records/fields.h"
+#include "regex/regex.h"
+#include "runtime/number_text.h"
+#include "runtime/value.h"
+
+namespace quib {
+
 // `v op= x` as one step. The translator lays it down as three instructions
 //   ASSIGN t, v    op t, x    COPY v, t
 // and in a loop that sums or counts, v holds a number whose text is due
@@ -5,14 +23,6 @@
 // handlers make lands where it already is: no block changes size, t ends
 // with the result and v's marks, v with the result and its own marks. The
 // step makes just those stores; in any other case it runs the handlers.
-#include "exec/binding.h"
-#include "exec/executor.h"
-#include "exec/opcodes.h"
-#include "exec/operations.h"
-#include "runtime/number_text.h"
-#include "runtime/value.h"
-
-namespace quib {
 namespace {
 
 Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
@@ -104,6 +114,130 @@ void exec_bound_update(Instruction* assign) {
     run_bound<exec_copy>(copy);
   }
   current_instruction = copy;
+}
+
+// The truth test in front of every item's action, and at the end of every
+// truth value:
+//   ASSIGN t, C    EQ V(t), Z    GOTO L
+// (or ASSIGN t, C and a GOTO to that EQ: the other arm of a truth value),
+// where C and Z are, nearly always, numbers whose texts are due (the
+// constants 1 and 0). Then ASSIGN's only effect is the number and the due
+// marks copied into t's block, and EQ compares two numbers: the step makes
+// just those stores and that comparison. Anything else runs the handlers.
+namespace {
+
+// ASSIGN t, C where copy_due_number keeps t's block: false, with nothing
+// changed, in any other case.
+[[gnu::always_inline]] inline bool assign_in_place(const Instruction* assign) {
+  const Symbol* s = deref<Symbol>(assign->op1.ref);
+  const Value* c = deref<Value>(assign->op2.ref);
+  if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
+  Value* t = deref<Value>(s->target);
+  const DueMarks due = due_marks_of(c);
+  if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
+  store_due_number_in_place(t, due, c->number);
+  return true;
+}
+
+// EQ of two due numbers compares their numbers, as values_equal does for
+// two numeric texts.
+[[gnu::always_inline]] inline void compare(Instruction* eq) {
+  const Value* a = deref<Value>(eq->op1.ref);
+  const Value* b = deref<Value>(eq->op2.ref);
+  condition_flag = 0;
+  if (a && b && holds_due_number(a) && holds_due_number(b)) {
+    condition_flag = a->number == b->number;
+  } else {
+    current_instruction = eq;
+    exec_equal(eq);
+  }
+}
+
+}  // namespace
+
+namespace {
+// EQ V(t), Z and its GOTO, t just assigned.
+[[gnu::always_inline]] inline Instruction* test_and_jump(Instruction* eq) {
+  compare(eq);
+  Instruction* jump = next_instruction(eq);
+  // As after any conditional instruction: the GOTO runs only when the
+  // relation held, and a list ending right after a false test ends there.
+  if (condition_flag == 0) return jump->next ? next_instruction(jump) : jump;
+  current_instruction = jump;
+  return jump_target(jump);
+}
+}  // namespace
+
+Instruction* exec_truth_test(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+  return test_and_jump(next_instruction(assign));
+}
+
+Instruction* exec_truth_jump(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+  Instruction* jump = next_instruction(assign);
+  current_instruction = jump;
+  // The plan found the test at the GOTO's label; the jump is counted.
+  return test_and_jump(jump_target(jump));
+}
+
+// ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its
+// text lies when the field analysis lent it.
+Instruction* exec_element_match(Instruction* element) {
+  Instruction* pop = next_instruction(element);
+  Instruction* match = next_instruction(pop);
+  const int slot = static_cast<int>(pop->op1.raw);
+  Value* cell = nullptr;
+  // The element's push is what could fail (a full stack): it is left to
+  // the instructions themselves then. Otherwise a missing pattern is the
+  // first failure, as it would be at the MATCHOP.
+  const char* lent = nullptr;
+  size_t length = 0;
+  const Value* pattern = nullptr;
+  if (eval_depth < kEvalStackSize) {
+    pattern = value_operand(match->op2);
+    lent = lend_field_text(element, &cell, &length);
+  }
+  if (lent) {
+    binding_slots[slot] = ref_of(cell);
+    current_instruction = match;
+    condition_flag = search_regex_sized(lent, length, text_of(pattern)) != 0;
+    return_field_text();
+  } else {
+    exec_element(element);
+    binding_slots[slot] = static_cast<Ref>(pop_entry());
+    current_instruction = match;
+    condition_flag = 0;
+    exec_match_subject(deref<Value>(binding_slots[slot]), match);
+  }
+  Instruction* following = next_instruction(match);
+  return condition_flag == 0 && following->next ? next_instruction(following) : following;
+}
+
+// ELEMENT, POP into slot k, PUSH alias k, CALL: a field lent to a built-in
+// that reads its text alone.
+Instruction* exec_element_call(Instruction* element) {
+  Instruction* pop = next_instruction(element);
+  Instruction* push = next_instruction(pop);
+  Instruction* call = next_instruction(push);
+  const int slot = static_cast<int>(pop->op1.raw);
+  // The element's push is what could fail (a full stack): no loan then.
+  Value* cell = nullptr;
+  size_t length = 0;
+  const char* lent =
+      eval_depth < kEvalStackSize ? lend_field_text_to_call(element, &cell, &length) : nullptr;
+  if (lent) {
+    // The pop and the push leave the stack as the element's push did.
+    push_entry(ref_of(cell));
+    binding_slots[slot] = ref_of(cell);
+  } else {
+    exec_element(element);
+    binding_slots[slot] = static_cast<Ref>(eval_stack[eval_depth - 1]);
+  }
+  current_instruction = call;
+  exec_call(call);
+  if (lent) return_field_text();
+  return next_instruction(call);
 }
 
 }  // namespace quib
