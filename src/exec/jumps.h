@@ -3,6 +3,7 @@
 // and number always wins, so a found target can never change. A label that
 // was never defined is still reported when the jump runs, not before.
 #pragma once
+#include "plan/tables.h"
 #include "runtime/fast_paths.h"
 #include "runtime/layout.h"
 
@@ -11,10 +12,6 @@ namespace quib {
 /// When not 0, the run ends quietly (status 0) after this many jumps. Only
 /// the fuzz driver sets it: its inputs are programs that may loop for ever.
 inline unsigned long long jump_limit = 0;
-
-/// The GOTO at Ref r continues at kept_targets[r] once it has run; 0 until
-/// then (no instruction lives at offset 0). Filled in whole at start-up.
-inline Ref kept_targets[1u << 16];
 
 /// The instruction the GOTO `jump` continues at ("AWKRUN01E" when its
 /// label was never defined): found the first time, then kept (looked up

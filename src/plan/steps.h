@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plan/tables.h"
 #include "runtime/layout.h"
 
 namespace quib {
@@ -54,9 +55,6 @@ enum Step : uint8_t {
   // or a field), each bound as when its instruction runs alone.
   kStepBoundAssignArithmeticCopy,
 };
-
-/// Entry r is the step of the instruction at Ref r.
-inline uint8_t planned_steps[1u << 16];
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

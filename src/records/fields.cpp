@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/exit.h"
+#include "plan/tables.h"
 #include "records/byte_set.h"
 #include "records/counter_text.h"
 #include "records/record_reader.h"
@@ -443,9 +444,8 @@ void clear_fields() {
 }
 
 namespace {
-// By instruction Ref: the field named plus one, or 0; and the entries set,
-// so that forgetting touches no more of the table than naming did.
-uint8_t constant_fields[size_t{1} << 16];
+// The entries set in constant_fields (plan/tables.h), so that forgetting
+// touches no more of the table than naming did.
 std::vector<Ref> named_elements;
 }  // namespace
 
