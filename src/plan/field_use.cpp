@@ -9,6 +9,7 @@
 #include "exec/eval_stack.h"
 #include "exec/labels.h"
 #include "exec/opcodes.h"
+#include "plan/shapes.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
@@ -134,29 +135,24 @@ class SlotTracer {
       read_once.push_back({use.element, use.reader, use.call});
     slot_use_[k] = {};
   }
-  void begin_binding(int k, const Instruction* pop) {
+  void begin_binding(int k) {
     end_binding(k);
     if (just_named_ < 0) return;
-    slot_use_[k].element = just_element_;
-    const Instruction* next = deref<Instruction>(pop->next);
-    if (!next || !next->next || alias_index_of(next->op1.raw) != k) return;
-    if (next->opcode == MATCHOP && alias_index_of(next->op2.raw) < 0) {
-      slot_use_[k].reader = ref_of(next);
-    } else if (next->opcode == PUSH) {
-      const Instruction* call = deref<Instruction>(next->next);
-      if (call && call->next && call->opcode == CALL && calls_text_reader(call)) {
-        slot_use_[k].reader = ref_of(next);
-        slot_use_[k].call = ref_of(call);
-      }
+    slot_use_[k].element = ref_of(just_element_);
+    const ElementPopParts parts = element_pop_at(just_element_);
+    if (parts.shape == Shape::kElementPopMatch) {
+      slot_use_[k].reader = ref_of(parts.reader);
+    } else if (parts.shape == Shape::kElementPopPushCall) {
+      slot_use_[k].reader = ref_of(parts.reader);
+      slot_use_[k].call = ref_of(parts.call);
     }
   }
 
   bool step(const Instruction* in) {
     if (const int n = constant_field_of(in, fields_); n >= 0) {
-      const Instruction* next = deref<Instruction>(in->next);
-      if (next && next->opcode == POP && next->op1.raw < kAliasCount) {
+      if (element_pop_at(in).shape != Shape::kNone) {
         just_named_ = n;
-        just_element_ = ref_of(in);
+        just_element_ = in;
       } else {
         number_reads.add(n);  // consumed by something not followed here
       }
@@ -164,7 +160,7 @@ class SlotTracer {
     }
     if (in->opcode == POP) {
       if (in->op1.raw >= kAliasCount) return false;
-      begin_binding(static_cast<int>(in->op1.raw), in);
+      begin_binding(static_cast<int>(in->op1.raw));
       slot_field_[in->op1.raw] = just_named_;
       just_named_ = kOther;
       return true;
@@ -232,7 +228,7 @@ class SlotTracer {
   Ref fields_;
   int slot_field_[kAliasCount];
   int just_named_ = kOther;
-  Ref just_element_ = 0;
+  const Instruction* just_element_ = nullptr;
   SlotUse slot_use_[kAliasCount];
   // The arguments of each call being laid down, innermost last.
   struct Frame {
@@ -243,11 +239,6 @@ class SlotTracer {
 };
 
 }  // namespace
-
-bool calls_text_reader(const Instruction* call) {
-  const BuiltinEntry* row = builtin_called(call);
-  return row && row->lends_last_argument;
-}
 
 void find_observed_fields(const Instruction* const* lists, int count) {
   // Left alone, the field array reads every field's number and names no

@@ -16,9 +16,4 @@ namespace quib {
 /// by a computed one.
 void find_observed_fields(const Instruction* const* lists, int count);
 
-/// Whether the CALL `call` runs a built-in whose row says its last argument
-/// may be lent where it lies (length, sub, gsub): it reads that argument's
-/// text and nothing else of it, and reaches no field while it runs.
-bool calls_text_reader(const Instruction* call);
-
 }  // namespace quib

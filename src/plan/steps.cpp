@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "exec/binding.h"
-#include "exec/labels.h"
 #include "exec/opcodes.h"
-#include "plan/field_use.h"
+#include "plan/shapes.h"
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 
@@ -65,66 +64,37 @@ Step single_step(const Instruction* in) {
   }
 }
 
-// ASSIGN, arithmetic, COPY: `v op= x`, whatever the operands name.
-bool is_update(const Instruction* in) {
-  const Instruction* arithmetic = settled(in) ? next_of(in) : nullptr;
-  const Instruction* copy = settled(arithmetic) ? next_of(arithmetic) : nullptr;
-  return in->opcode == ASSIGN && arithmetic && is_arithmetic(arithmetic->opcode) && settled(copy) &&
-         copy->opcode == COPY;
-}
-
-// ELEMENT then POP into a slot (and PUSH of that slot's alias): what the
-// translation lays down for every element an expression or a call uses.
+// The fused step of an ELEMENT+POP shape at an ELEMENT whose operands name
+// no alias; the CALL runs unbound in its step, so it must name none either.
 Step element_step(const Instruction* in) {
-  const Instruction* pop = settled(in) ? next_of(in) : nullptr;
-  if (!pop || !settled(pop) || pop->opcode != POP || pop->op1.raw >= kAliasCount)
-    return kStepElement;
-  const Instruction* next = next_of(pop);
-  const int slot = static_cast<int>(pop->op1.raw);
-  if (!settled(next) || alias_index_of(next->op1.raw) != slot) return kStepElementPop;
-  if (next->opcode == PUSH) {
-    const Instruction* call = next_of(next);
-    const bool calls =
-        settled(call) && call->opcode == CALL && names_no_alias(call) && calls_text_reader(call);
-    return calls ? kStepElementPopPushCall : kStepElementPopPush;
+  const ElementPopParts parts = element_pop_at(in);
+  switch (parts.shape) {
+    case Shape::kElementPop:
+      return kStepElementPop;
+    case Shape::kElementPopPush:
+      return kStepElementPopPush;
+    case Shape::kElementPopPushCall:
+      return names_no_alias(parts.call) ? kStepElementPopPushCall : kStepElementPopPush;
+    case Shape::kElementPopMatch:
+      return kStepElementPopMatch;
+    default:
+      return kStepElement;
   }
-  const bool matched = next->opcode == MATCHOP && alias_index_of(next->op2.raw) < 0;
-  return matched ? kStepElementPopMatch : kStepElementPop;
 }
 
-// EQ V(t), Z then a GOTO, nothing bound.
-bool tests_truth_of(const Instruction* eq, const Symbol* t) {
-  const Instruction* jump = settled(eq) ? next_of(eq) : nullptr;
-  return t && jump && eq->opcode == EQ && settled(jump) && jump->opcode == GOTO &&
-         eq->op1.ref == t->target && names_no_alias(eq);
-}
-
-// ASSIGN t, C; EQ V(t), Z; GOTO: a truth value tested, nothing bound.
-bool is_truth_test(const Instruction* in) {
-  return in->opcode == ASSIGN && settled(in) && names_no_alias(in) &&
-         tests_truth_of(next_of(in), deref<Symbol>(in->op1.ref));
-}
-
-// ASSIGN t, C then a GOTO to such a test of t: the other arm of a truth
-// value. A label's target never changes once defined, so it is looked up
-// here; one not defined yet is left to the plain jump and its report.
-bool is_truth_jump(const Instruction* in) {
-  const Instruction* jump = settled(in) ? next_of(in) : nullptr;
-  if (in->opcode != ASSIGN || !jump || !settled(jump) || jump->opcode != GOTO ||
-      !names_no_alias(in))
-    return false;
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  const Instruction* target = defined_label(name, jump->op2.label_number);
-  return target && tests_truth_of(target, deref<Symbol>(in->op1.ref));
+// A truth test or jump whose ASSIGN and EQ name no alias.
+bool unbound_truth(const Instruction* in, const Instruction* (*shape_at)(const Instruction*)) {
+  if (!names_no_alias(in)) return false;
+  const Instruction* eq = shape_at(in);
+  return eq && names_no_alias(eq);
 }
 
 Step plan_step(const Instruction* in) {
-  if (is_truth_test(in)) return kStepTruthTest;
-  if (is_truth_jump(in)) return kStepTruthJump;
-  if (is_update(in)) {
-    const Instruction* arithmetic = next_of(in);
+  if (unbound_truth(in, truth_test_at)) return kStepTruthTest;
+  if (unbound_truth(in, truth_jump_at)) return kStepTruthJump;
+  if (const UpdateParts update = update_at(in); update.copy) {
     const bool unbound =
-        names_no_alias(in) && names_no_alias(arithmetic) && names_no_alias(next_of(arithmetic));
+        names_no_alias(in) && names_no_alias(update.arithmetic) && names_no_alias(update.copy);
     return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
   }
   const Step single = single_step(in);

@@ -1,0 +1,85 @@
+// The instruction shapes that the code generator lays down and the speed
+// layer recognises: one definition of each, which the planner (fused steps)
+// and the field analysis (fields read once, right after their ELEMENT) both
+// use. Each shape has a tag; the code generator's function that emits a
+// shape (or a part of one) names its tag with lays_down(Shape::...), so a
+// search for the tag finds the emitter, the recogniser and its users.
+//
+// The recognisers look at opcodes and at which operands are binding slots
+// and aliases; whether other operands may name an alias, and anything that
+// depends on the values, is left to their users.
+#pragma once
+#include <cstdint>
+
+#include "runtime/layout.h"
+
+namespace quib {
+
+enum class Shape : uint8_t {
+  kNone,
+  // ELEMENT a, s; POP slot k: every element an expression uses
+  // (bind_element).
+  kElementPop,
+  // The same, then PUSH alias k: an element passed to a built-in, or as
+  // printf's format or an output's file name (translate_argument,
+  // translate_printf_format, translate_redirection).
+  kElementPopPush,
+  // The same, then the CALL of a built-in that may read that last argument
+  // where it lies (translate_call).
+  kElementPopPushCall,
+  // ELEMENT a, s; POP slot k; MATCHOP alias k, R, R naming no alias: an
+  // element matched (translate_match, and translate_regex for a bare
+  // pattern on $0).
+  kElementPopMatch,
+  // ASSIGN t, C; EQ V(t), Z; GOTO L: a truth value tested. The ASSIGN is
+  // the last of a truth value's tail (emit_truth_value, translate_and,
+  // translate_or) or an item's pattern (pattern_that_holds_one); the EQ
+  // and GOTO are the test that uses it (translate_action_mark,
+  // translate_condition, translate_not, translate_and, translate_or,
+  // translate_expression_pattern, translate_range_tail).
+  kTruthTest,
+  // ASSIGN t, C; GOTO L, where L marks EQ V(t), Z and its GOTO: the other
+  // arm of a truth value (emit_truth_value, translate_and, translate_or),
+  // before such a test.
+  kTruthJump,
+  // ASSIGN t, v; arithmetic on t; COPY v, t: `v op= x`
+  // (translate_assignment).
+  kUpdate,
+};
+
+/// Names, where the code generator emits it, the shape its instructions
+/// form; it does nothing else.
+constexpr void lays_down(Shape) {}
+
+/// The parts of an ELEMENT+POP shape, from the ELEMENT.
+struct ElementPopParts {
+  Shape shape = Shape::kNone;  // kNone, or one of the kElementPop... shapes
+  const Instruction* pop = nullptr;
+  int slot = -1;                        // the POP's binding slot
+  const Instruction* reader = nullptr;  // the PUSH or MATCHOP of alias k
+  const Instruction* call = nullptr;    // the CALL after that PUSH
+};
+/// ELEMENT at `element`, POP into a binding slot, and what reads the slot's
+/// alias right after (as its first operand), if it forms a longer shape.
+ElementPopParts element_pop_at(const Instruction* element);
+
+/// Whether the CALL `call` runs a built-in whose row says its last argument
+/// may be lent where it lies (length, sub, gsub): it reads that argument's
+/// text and nothing else of it, and reaches no field while it runs.
+bool calls_text_reader(const Instruction* call);
+
+/// For kTruthTest at `assign`: its EQ; null when the shape is not there.
+const Instruction* truth_test_at(const Instruction* assign);
+/// For kTruthJump at `assign`: the EQ at the GOTO's label; null when the
+/// shape is not there. A label's target never changes once defined, so it
+/// is looked up here; one not defined yet does not form the shape.
+const Instruction* truth_jump_at(const Instruction* assign);
+
+/// For kUpdate at `assign`: its arithmetic and COPY, or nulls.
+struct UpdateParts {
+  const Instruction* arithmetic = nullptr;
+  const Instruction* copy = nullptr;
+};
+UpdateParts update_at(const Instruction* assign);
+
+}  // namespace quib
