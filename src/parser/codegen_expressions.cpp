@@ -14,6 +14,7 @@
 #include "parser/codegen_names.h"
 #include "parser/codegen_operands.h"
 #include "parser/emit.h"
+#include "plan/shapes.h"
 #include "regex/regex.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
@@ -43,6 +44,7 @@ int increment_opcode(const char* incdec) { return std::strcmp(incdec, "++") == 0
 // ELEMENT array, subscript; POP slot n. The subscript is used up by
 // ELEMENT, so its slot is free again before the new one is taken.
 Value* bind_element(Symbol* array, Value* subscript) {
+  lays_down(Shape::kElementPop);
   emit(ELEMENT, op_symbol(array), op_value(subscript));
   release_value(subscript);
   int slot = take_binding_slot(true);
@@ -54,6 +56,8 @@ Value* bind_element(Symbol* array, Value* subscript) {
 // `when_set` if the flag is set and `otherwise` if not.
 void emit_truth_value(Symbol* t, const char* set_label, const char* end_label, int n,
                       Value* when_set, Value* otherwise) {
+  lays_down(Shape::kTruthJump);
+  lays_down(Shape::kTruthTest);
   emit_goto(set_label, n);
   emit(ASSIGN, op_symbol(t), op_value(otherwise));
   emit_goto(end_label, n);
@@ -163,6 +167,7 @@ Value* translate_assignment(Value* lvalue, int operation, Value* expression) {
     emit(COPY, op_value(lvalue), op_value(expression));
   } else {
     Symbol* t = new_temporary();
+    lays_down(Shape::kUpdate);
     emit(ASSIGN, op_symbol(t), op_value(lvalue));
     emit(static_cast<uint16_t>(operation), op_value(symbol_value(t)), op_value(expression));
     emit(COPY, op_value(lvalue), op_value(symbol_value(t)));
@@ -211,6 +216,7 @@ void begin_regex_operand() {
 
 Value* translate_match(Value* subject, Value* regex, bool negated) {
   int n = new_label_number();
+  lays_down(Shape::kElementPopMatch);
   emit(MATCHOP, op_value(subject), op_value(regex));
   Symbol* t = new_temporary();
   emit_truth_value(t, "MTS", "MTF", n, negated ? zero_value : one_value,
@@ -223,6 +229,7 @@ Value* translate_match(Value* subject, Value* regex, bool negated) {
 Value* translate_not(Value* operand) {
   int n = new_label_number();
   Symbol* t = new_temporary();
+  lays_down(Shape::kTruthTest);
   emit(EQ, op_value(operand), op_value(zero_value));
   emit_truth_value(t, "NTS", "NTX", n, one_value, zero_value);
   release_value(operand);
@@ -235,6 +242,8 @@ Value* translate_and(Value* left, Value* right) {
   int n = new_label_number();
   Symbol* t = new_temporary();
   regex_allowed = 0;
+  lays_down(Shape::kTruthTest);
+  lays_down(Shape::kTruthJump);
   emit(EQ, op_value(left), op_value(zero_value));
   emit_goto("ANF", n);
   emit(EQ, op_value(right), op_value(zero_value));
@@ -253,6 +262,8 @@ Value* translate_or(Value* left, Value* right) {
   int n = new_label_number();
   regex_allowed = 0;
   Symbol* t = new_temporary();
+  lays_down(Shape::kTruthTest);
+  lays_down(Shape::kTruthJump);
   emit(EQ, op_value(left), op_value(zero_value));
   emit_goto("ORF", n);
   emit_goto("ORS", n);
@@ -286,6 +297,7 @@ Value* translate_regex(const char* token) {
   }
   int n = new_label_number();
   Symbol* t = new_temporary();
+  lays_down(Shape::kElementPopMatch);
   emit(ELEMENT, op_symbol(field_array), op_value(zero_value));
   int slot = take_binding_slot(false);
   emit(POP, op_slot(slot), op_none());
@@ -301,6 +313,7 @@ void open_call() {
 }
 
 void translate_argument(Value* argument) {
+  lays_down(Shape::kElementPopPush);
   emit(PUSH, op_value(argument), op_none());
   consume_operand(argument);
   if (is_temporary(argument)) push_pending(argument);
@@ -315,6 +328,7 @@ Value* translate_call(const SemanticValue& name) {
   if (f->kind == kKindArray) fatal_error(kMsgUndefinedFunction);
   if (f->kind != kKindFunction) fatal_error(kMsgInvalidCall);
   check_argument_count(f, count);
+  lays_down(Shape::kElementPopPushCall);
   emit(CALL, op_symbol(f), op_none());
   Symbol* t = new_temporary();
   emit(ASSIGN, op_symbol(t), op_value(rv_value()));

@@ -5,6 +5,7 @@
 #include "parser/codegen_expressions.h"
 #include "parser/codegen_operands.h"
 #include "parser/emit.h"
+#include "plan/shapes.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -59,6 +60,7 @@ void translate_print() { end_output_statement("print"); }
 void translate_printf_mark() { begin_output_statement(); }
 
 void translate_printf_format(Value* format) {
+  lays_down(Shape::kElementPopPush);
   emit(PUSH, op_value(format), op_none());
   push_pending(nullptr);
   keep_until_call(format);
@@ -68,6 +70,7 @@ void translate_printf_format(Value* format) {
 void translate_printf() { end_output_statement("printf"); }
 
 void translate_redirection(Value* file_name) {
+  lays_down(Shape::kElementPopPush);
   emit(PUSH, op_value(file_name), op_none());
   emit(PUSH, op_raw(kRedirectMarker), op_none());
   keep_until_call(file_name);

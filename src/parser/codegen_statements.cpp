@@ -8,6 +8,7 @@
 #include "exec/opcodes.h"
 #include "parser/codegen_names.h"
 #include "parser/codegen_operands.h"
+#include "plan/shapes.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -42,6 +43,7 @@ void leave_loop() {
 
 Value* pattern_that_holds_one() {
   Symbol* t = new_temporary();
+  lays_down(Shape::kTruthTest);
   emit(ASSIGN, op_symbol(t), op_value(one_value));
   return symbol_value(t);
 }
@@ -59,6 +61,7 @@ Value* translate_section_pattern(Section which) {
 Value* translate_expression_pattern(Value* start, int n) {
   if (in_range) {
     range_number = n;
+    lays_down(Shape::kTruthTest);
     emit(EQ, op_value(range_state_value), op_value(zero_value));
     emit_goto("RNS", n);
     emit_goto("AWK", n);
@@ -79,6 +82,7 @@ int translate_range_mark() {
 
 int translate_range_tail(int n, Value* end) {
   in_range = true;
+  lays_down(Shape::kTruthTest);
   emit(EQ, op_value(end), op_value(zero_value));
   emit_goto("RTA", n);
   emit(COPY, op_value(range_state_value), op_value(one_value));
@@ -100,6 +104,7 @@ int translate_action_mark(Value* pattern) {
     make_label("RNS", range_number);
   } else {
     n = new_label_number();
+    lays_down(Shape::kTruthTest);
     emit(EQ, op_value(pattern), op_value(zero_value));
     emit_goto("AWK", n);
   }
@@ -151,6 +156,7 @@ int translate_condition(int n, Value* expression, Symbol* array) {
   if (array) {
     emit(MEMBER, op_value(expression), op_symbol(array));
   } else {
+    lays_down(Shape::kTruthTest);
     emit(EQ, op_value(expression), op_value(zero_value));
   }
   emit_goto("TFL", n);
