@@ -42,9 +42,12 @@ Ref operand_ref(const Operand& op) {
 // each takes its in-place path; false, with nothing changed, when one of
 // them would not. The arithmetic's own test of x (value_looks_numeric)
 // is made here too, as it would be made there: it only records x's kind.
+// Hot: behind its chain of early returns the test of x is guessed so rare
+// that, with the truth test in the same file, value_looks_numeric would be
+// called rather than inlined.
 template <bool bound>
-bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
-                     const Instruction* copy) {
+[[gnu::hot]] bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
+                                  const Instruction* copy) {
   const Ref symbol = operand_ref<bound>(assign->op1);
   if (!symbol) return false;
   const Symbol* temporary = reinterpret_cast<const Symbol*>(heap_base + symbol);
