@@ -1,7 +1,7 @@
 // The dispatch loop. Each step decodes nothing itself: it binds the
 // operands, runs the handler and restores the operands; conditional cases
 // then skip the following instruction when the flag stayed 0. What was
-// planned for an instruction (exec/steps.h) spares the alias test, and
+// planned for an instruction (plan/steps.h) spares the alias test, and
 // `v op= x` runs as one step.
 #include <cstdio>
 
