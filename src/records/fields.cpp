@@ -53,6 +53,16 @@ bool observed(int n) { return n < 64 ? (observed_low >> n) & 1 : (observed_high 
 // back when it runs short. Both builds keep them alike, so the heap places
 // every block the same way in both.
 Ref spare_blocks[kFieldCount];
+// For each spare block, its capacity less one (kNoSpare without a block),
+// kept beside it so that the split's fit test reads no block header: a text
+// of `length` bytes fits the spare exactly when spare_top - length < 64, as
+// fits_in_place has it.
+constexpr uint32_t kNoSpare = ~uint32_t{0};
+uint32_t spare_top[kFieldCount];
+void set_spare(int n, Ref block) {
+  spare_blocks[n] = block;
+  spare_top[n] = block ? static_cast<uint32_t>(heap_text_capacity(block) - 1) : kNoSpare;
+}
 
 void touch(int n) { (n < 64 ? touched_low : touched_high) |= uint64_t{1} << (n & 63); }
 bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
@@ -66,7 +76,7 @@ void release_spare_blocks() {
   for (int n = 0; n < kFieldCount; ++n) {
     if (room_in_spare(n)) continue;  // taken, as the stored text would take it
     heap_free_text(spare_blocks[n]);
-    spare_blocks[n] = 0;
+    set_spare(n, 0);
   }
 }
 
@@ -145,7 +155,7 @@ void positions_below(int k, uint64_t* low, uint64_t* high) {
   Value* cell = field_cells[n];
   const size_t length = pending[n].length;
   if (Ref spare = spare_blocks[n]; spare && !cell->text) {
-    spare_blocks[n] = 0;
+    set_spare(n, 0);
     heap_free_text(spare);  // too small or too large for this text
   }
   reserve_text(cell, length);
@@ -153,8 +163,7 @@ void positions_below(int k, uint64_t* low, uint64_t* high) {
 }
 // Whether field n's spare block is the room for a text of `length` bytes.
 inline bool spare_fits(int n, size_t length) {
-  const Ref spare = spare_blocks[n];
-  return spare && !field_cells[n]->text && fits_in_place(spare, length);
+  return spare_top[n] - static_cast<uint32_t>(length) < 64 && !field_cells[n]->text;
 }
 inline void reserve_field_block(int n) {
   if (!spare_fits(n, pending[n].length)) [[unlikely]]
@@ -164,6 +173,7 @@ inline void reserve_field_block(int n) {
 
 void init_fields() {
   heap_short_hook = release_spare_blocks;
+  for (int n = 0; n < kFieldCount; ++n) set_spare(n, spare_blocks[n]);
   forget_constant_fields();
   keys_in_order = 0;
   pending_low = pending_high = 0;
@@ -228,7 +238,7 @@ void store_pending_text(int n) {
   Value* cell = field_cells[n];
   if (room_in_spare(n)) {
     cell->text = spare_blocks[n];
-    spare_blocks[n] = 0;
+    set_spare(n, 0);
   }
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
@@ -334,6 +344,54 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
   }
 }
 
+// Field `counter` (1..) lies at start..end of the record: it is checked,
+// marked pending and given its room, as split_long_record does.
+inline void take_field(int counter, size_t start, size_t end) {
+  if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
+  pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
+  if (counter > keys_in_order) check_field_order(counter);
+  set_pending(counter);
+  reserve_field_block(counter);
+}
+
+// The same split, fields in the same order, each window of 64 bytes giving
+// the starts and ends of its fields at once as for a short record. A field
+// may run on past its window: it stays open until an end is seen, or the
+// record ends. Returns the count.
+int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
+  int count = 0;
+  uint64_t follows_separator = 1;  // the record's first byte follows none
+  size_t open_start = 0;
+  bool open = false;
+  for (size_t base = 0; base < length; base += 64) {
+    const uint64_t bits = separator_window(record, length, base, separates);
+    const uint64_t after_separator = bits << 1 | follows_separator;
+    follows_separator = bits >> 63;
+    uint64_t starts = ~bits & after_separator;
+    uint64_t ends = bits & ~after_separator;
+    if (open) {
+      // A window within the field has no end, and no start either.
+      if (!ends) continue;
+      take_field(++count, open_start, base + static_cast<size_t>(__builtin_ctzll(ends)));
+      ends &= ends - 1;
+      open = false;
+    }
+    for (; starts; starts &= starts - 1, ends &= ends - 1) {
+      const size_t start = base + static_cast<size_t>(__builtin_ctzll(starts));
+      if (!ends) {
+        open_start = start;
+        open = true;
+        break;
+      }
+      take_field(++count, start, base + static_cast<size_t>(__builtin_ctzll(ends)));
+    }
+  }
+  // Only a record whose length is a multiple of 64 can end inside a field
+  // here; in any other, the bytes past its end counted as separators.
+  if (open) take_field(++count, open_start, length);
+  return count;
+}
+
 // A field the program reached before this record was read (a getline in
 // the middle of an expression) may be held by reference, on the stack or in
 // a binding slot, and is read or assigned there without being reached
@@ -366,21 +424,22 @@ void split_record() {
     // Worked on in a register; written back before any heap request, so
     // that a heap running short meanwhile keeps the rooms taken so far, and
     // only those.
-    uint64_t marked = pending_low;
+    // Fields 1..count are the ones found so far.
+    const uint64_t before = pending_low;
     for (; starts; starts &= starts - 1, ends &= ends - 1) {
       const int start = __builtin_ctzll(starts);
       const auto length = static_cast<uint16_t>(__builtin_ctzll(ends) - start);
       pending[++count] = {static_cast<uint16_t>(start), length};
       if (count > checked) check_field_order(count);
-      marked |= uint64_t{1} << count;
       if (!spare_fits(count, length)) [[unlikely]] {
-        pending_low = marked;
+        pending_low = before | ((uint64_t{2} << count) - 2);
         reserve_field_block_elsewhere(count);
       }
     }
-    pending_low = marked;
+    pending_low = before | ((uint64_t{2} << count) - 2);
   } else if (length > 0) {
-    count = split_long_record(record, length, separates);
+    count = kFastPaths ? split_by_windows(record, length, separates)
+                       : split_long_record(record, length, separates);
   }
   if (pending_low || pending_high) field_texts_pending = true;
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
@@ -434,7 +493,7 @@ void clear_fields() {
       Value* cell = field_cells[position];
       if (!cell->text) continue;
       if (!spare_blocks[position]) {
-        spare_blocks[position] = cell->text;
+        set_spare(position, cell->text);
         cell->text = 0;
       } else {
         release_text(cell);
