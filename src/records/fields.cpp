@@ -203,13 +203,61 @@ void init_fields() {
 }
 
 namespace {
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+
+// The usual numeric field, an optional sign and at most 7 digits with at
+// most one period among them, read from its `length` bytes in one pass:
+// the digits as a whole number over the power of ten of the decimals, the
+// quotient the value layer's scan gives such a text. False, with nothing
+// read, for any other text (those go the general way).
+inline bool scan_plain_decimal(const char* text, size_t length, float* out) {
+  if (!kFastPaths) return false;  // every number is read by the general scan
+  const char* p = text;
+  const char* const end = text + length;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (end - p > 8) return false;  // more than 7 digits and a period
+  uint32_t digits = 0;
+  const char* q = p;
+  unsigned d;
+  while (q < end && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10) {
+    digits = digits * 10 + d;
+    ++q;
+  }
+  long count = q - p;
+  long decimals = 0;
+  if (q < end) {
+    if (*q != '.') return false;
+    const char* const fraction = ++q;
+    while (q < end && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10) {
+      digits = digits * 10 + d;
+      ++q;
+    }
+    if (q < end) return false;
+    decimals = q - fraction;
+    count += decimals;
+  }
+  if (count == 0 || count > 7) return false;
+  const float x = static_cast<float>(digits) / kPowersOfTen[decimals];
+  *out = negative ? -x : x;
+  return true;
+}
+
+// Whether a text that starts with `c` can be numeric: most words show at
+// their first character that they are not.
+inline bool may_start_number(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
+
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
 void scan_pending_number(int n) {
   char* text = const_cast<char*>(record_text()) + pending[n].start;
-  // Most fields that are not numbers show it at their first character.
-  const char first = text[0];
-  if (!(first >= '0' && first <= '9') && first != '.' && first != '+' && first != '-') return;
+  if (!may_start_number(text[0])) return;
+  if (float x; scan_plain_decimal(text, pending[n].length, &x)) {
+    field_cells[n]->number = x;
+    return;
+  }
   const char saved = text[pending[n].length];
   text[pending[n].length] = '\0';
   scan_number_from(field_cells[n], text);
@@ -247,7 +295,18 @@ void store_pending_text(int n) {
   move_bytes(dest, record_text() + pending[n].start, length);
   dest[length] = '\0';
   forget_text_kind(cell->text);
-  if (observed(n)) scan_number(cell);
+  if (!observed(n)) return;
+  // What scan_number leaves for such texts, read without measuring them.
+  if (kFastPaths && !may_start_number(dest[0])) {
+    mark_text_numeric(cell->text, false);
+    return;
+  }
+  if (float x; scan_plain_decimal(dest, length, &x)) {
+    cell->number = x;
+    mark_text_numeric(cell->text, true);
+    return;
+  }
+  scan_number(cell);
 }
 
 // Reaches field n (in range): touched, and its text stored if it waits.
