@@ -451,6 +451,32 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
   return count;
 }
 
+// The fields of a record shorter than 64 bytes, from the bits of their
+// starts and ends. `kCellsBare`: no cell of fields 1..63 holds a text.
+// Returns the count.
+template <bool kCellsBare>
+int split_short_record(uint64_t starts, uint64_t ends) {
+  const int checked = keys_in_order;
+  // Fields 1..count are the ones found so far: they are marked pending in
+  // a register, written back before any heap request, so that a heap
+  // running short meanwhile keeps the rooms taken so far, and only those.
+  const uint64_t before = pending_low;
+  int count = 0;
+  for (; starts; starts &= starts - 1, ends &= ends - 1) {
+    const int start = __builtin_ctzll(starts);
+    const auto length = static_cast<uint16_t>(__builtin_ctzll(ends) - start);
+    pending[++count] = {static_cast<uint16_t>(start), length};
+    if (count > checked) check_field_order(count);
+    const bool fits = spare_top[count] - length < 64 && (kCellsBare || !field_cells[count]->text);
+    if (!fits) [[unlikely]] {
+      pending_low = before | ((uint64_t{2} << count) - 2);
+      reserve_field_block_elsewhere(count);
+    }
+  }
+  pending_low = before | ((uint64_t{2} << count) - 2);
+  return count;
+}
+
 // A field the program reached before this record was read (a getline in
 // the middle of an expression) may be held by reference, on the stack or in
 // a binding slot, and is read or assigned there without being reached
@@ -479,23 +505,10 @@ void split_record() {
     const uint64_t after_separator = bits << 1 | 1;
     uint64_t starts = ~bits & after_separator;
     uint64_t ends = bits & ~after_separator;
-    const int checked = keys_in_order;
-    // Worked on in a register; written back before any heap request, so
-    // that a heap running short meanwhile keeps the rooms taken so far, and
-    // only those.
-    // Fields 1..count are the ones found so far.
-    const uint64_t before = pending_low;
-    for (; starts; starts &= starts - 1, ends &= ends - 1) {
-      const int start = __builtin_ctzll(starts);
-      const auto length = static_cast<uint16_t>(__builtin_ctzll(ends) - start);
-      pending[++count] = {static_cast<uint16_t>(start), length};
-      if (count > checked) check_field_order(count);
-      if (!spare_fits(count, length)) [[unlikely]] {
-        pending_low = before | ((uint64_t{2} << count) - 2);
-        reserve_field_block_elsewhere(count);
-      }
-    }
-    pending_low = before | ((uint64_t{2} << count) - 2);
+    // A cell holds a text only once its element was reached (touched);
+    // mostly none of fields 1..32 is, and their cells need no look.
+    count = (touched_low & ~uint64_t{1}) == 0 ? split_short_record<true>(starts, ends)
+                                              : split_short_record<false>(starts, ends);
   } else if (length > 0) {
     count = kFastPaths ? split_by_windows(record, length, separates)
                        : split_long_record(record, length, separates);
