@@ -405,18 +405,24 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
 
 // Field `counter` (1..) lies at start..end of the record: it is checked,
 // marked pending and given its room, as split_long_record does.
+// `kCellsBare`: no cell of fields 1..99 holds a text (see split_record).
+template <bool kCellsBare>
 inline void take_field(int counter, size_t start, size_t end) {
   if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-  pending[counter] = {static_cast<uint16_t>(start), static_cast<uint16_t>(end - start)};
+  const auto length = static_cast<uint16_t>(end - start);
+  pending[counter] = {static_cast<uint16_t>(start), length};
   if (counter > keys_in_order) check_field_order(counter);
   set_pending(counter);
-  reserve_field_block(counter);
+  const bool fits = spare_top[counter] - length < 64 && (kCellsBare || !field_cells[counter]->text);
+  if (!fits) [[unlikely]]
+    reserve_field_block_elsewhere(counter);
 }
 
 // The same split, fields in the same order, each window of 64 bytes giving
 // the starts and ends of its fields at once as for a short record. A field
 // may run on past its window: it stays open until an end is seen, or the
 // record ends. Returns the count.
+template <bool kCellsBare>
 int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
   int count = 0;
   uint64_t follows_separator = 1;  // the record's first byte follows none
@@ -431,7 +437,8 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
     if (open) {
       // A window within the field has no end, and no start either.
       if (!ends) continue;
-      take_field(++count, open_start, base + static_cast<size_t>(__builtin_ctzll(ends)));
+      take_field<kCellsBare>(++count, open_start,
+                             base + static_cast<size_t>(__builtin_ctzll(ends)));
       ends &= ends - 1;
       open = false;
     }
@@ -442,12 +449,12 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
         open = true;
         break;
       }
-      take_field(++count, start, base + static_cast<size_t>(__builtin_ctzll(ends)));
+      take_field<kCellsBare>(++count, start, base + static_cast<size_t>(__builtin_ctzll(ends)));
     }
   }
   // Only a record whose length is a multiple of 64 can end inside a field
   // here; in any other, the bytes past its end counted as separators.
-  if (open) take_field(++count, open_start, length);
+  if (open) take_field<kCellsBare>(++count, open_start, length);
   return count;
 }
 
@@ -510,8 +517,13 @@ void split_record() {
     count = (touched_low & ~uint64_t{1}) == 0 ? split_short_record<true>(starts, ends)
                                               : split_short_record<false>(starts, ends);
   } else if (length > 0) {
-    count = kFastPaths ? split_by_windows(record, length, separates)
-                       : split_long_record(record, length, separates);
+    if (!kFastPaths) {
+      count = split_long_record(record, length, separates);
+    } else if ((touched_low & ~uint64_t{1}) == 0 && touched_high == 0) {
+      count = split_by_windows<true>(record, length, separates);
+    } else {
+      count = split_by_windows<false>(record, length, separates);
+    }
   }
   if (pending_low || pending_high) field_texts_pending = true;
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
