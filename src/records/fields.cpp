@@ -532,12 +532,46 @@ void split_record() {
   nf_text.set(symbol_value(nf()), count);
 }
 
+namespace {
+// Gives field n's text block (it has one) back: kept as the field's spare
+// when it has none, else released.
+inline void release_field_text(int n) {
+  Value* cell = field_cells[n];
+  if (!spare_blocks[n]) {
+    set_spare(n, cell->text);
+    cell->text = 0;
+  } else {
+    release_text(cell);
+  }
+}
+}  // namespace
+
 void clear_fields() {
   // NF is the program's to change: truncated toward zero, and compared
   // before it is converted, so that any number (negative, huge, not a
   // number) is safe. Elements a program appended after the 100 fields are
   // ordinary array elements and stay.
   const float last_position = symbol_value(nf())->number;
+  // Mostly NF is below 63 and no field past 63 was found or reached: the
+  // same steps on the low word of each set alone.
+  if (kFastPaths && last_position >= 0.0f && last_position < 63.0f && !pending_high &&
+      !touched_high) {
+    const int released_to = static_cast<int>(last_position);
+    const uint64_t below = (uint64_t{2} << released_to) - 1;  // positions 0..released_to
+    for (uint64_t kept = pending_low & ~below; kept; kept &= kept - 1)
+      store_pending_field(__builtin_ctzll(kept));
+    for (uint64_t scanned = pending_low & below & observed_low; scanned; scanned &= scanned - 1)
+      scan_pending_number(__builtin_ctzll(scanned));
+    pending_low = 0;
+    field_texts_pending = false;
+    const uint64_t released = below & touched_low;
+    touched_low &= ~released;
+    for (uint64_t bits = released; bits; bits &= bits - 1) {
+      const int position = __builtin_ctzll(bits);
+      if (field_cells[position]->text) release_field_text(position);
+    }
+    return;
+  }
   // The texts of positions 0..released_to go; fields from kept_from up keep
   // theirs for the next record. Only a NaN leaves a field in neither group.
   int released_to = -1;
@@ -574,14 +608,7 @@ void clear_fields() {
   for (int half = 0; half < 2; ++half) {
     for (uint64_t bits = half ? released_high : released_low; bits; bits &= bits - 1) {
       const int position = half * 64 + __builtin_ctzll(bits);
-      Value* cell = field_cells[position];
-      if (!cell->text) continue;
-      if (!spare_blocks[position]) {
-        set_spare(position, cell->text);
-        cell->text = 0;
-      } else {
-        release_text(cell);
-      }
+      if (field_cells[position]->text) release_field_text(position);
     }
   }
 }
