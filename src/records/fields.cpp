@@ -64,13 +64,30 @@ void set_spare(int n, Ref block) {
   spare_top[n] = block ? static_cast<uint32_t>(heap_text_capacity(block) - 1) : kNoSpare;
 }
 
+// The fields whose texts a getline kept from the record before the one it
+// read (hold_pending_fields), and a copy of that record's bytes, where the
+// texts lie at their old places.
+uint64_t held_low = 0;
+uint64_t held_high = 0;
+char held_bytes[kMaxBuffer];
+// The number of fields the last split found.
+int split_count = 0;
+
 void touch(int n) { (n < 64 ? touched_low : touched_high) |= uint64_t{1} << (n & 63); }
 bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
 void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} << (n & 63); }
 
 // A field whose text waits, with no block of its own yet: the split found
 // its spare block fitting, and that block is its room, kept where it is.
-bool room_in_spare(int n) { return is_pending(n) && !field_cells[n]->text; }
+// A field a getline kept from the record before (hold_pending_fields) keeps
+// its room the same way until its old text is written or a new one waits.
+bool is_held(int n) { return n < 64 ? (held_low >> n) & 1 : (held_high >> (n - 64)) & 1; }
+bool room_in_spare(int n) { return (is_pending(n) || is_held(n)) && !field_cells[n]->text; }
+// A room kept in the spare block becomes the cell's own text block.
+void take_room_from_spare(int n) {
+  field_cells[n]->text = spare_blocks[n];
+  set_spare(n, 0);
+}
 
 void release_spare_blocks() {
   for (int n = 0; n < kFieldCount; ++n) {
@@ -155,8 +172,14 @@ void positions_below(int k, uint64_t* low, uint64_t* high) {
   Value* cell = field_cells[n];
   const size_t length = pending[n].length;
   if (Ref spare = spare_blocks[n]; spare && !cell->text) {
-    set_spare(n, 0);
-    heap_free_text(spare);  // too small or too large for this text
+    if (is_held(n)) {
+      // The spare block is the room of the text the field still has: it
+      // is resized, as a store into the cell would resize that text.
+      take_room_from_spare(n);
+    } else {
+      set_spare(n, 0);
+      heap_free_text(spare);  // too small or too large for this text
+    }
   }
   reserve_text(cell, length);
   touch(n);
@@ -178,6 +201,8 @@ void init_fields() {
   keys_in_order = 0;
   pending_low = pending_high = 0;
   touched_low = touched_high = 0;
+  held_low = held_high = 0;
+  fields_held = false;
   field_texts_pending = false;
   Value* zero_key = new_value();
   store_text(zero_key, "0.000000");
@@ -284,10 +309,7 @@ namespace {
 // reserved for it, scanning its number; the caller has touched the element.
 void store_pending_text(int n) {
   Value* cell = field_cells[n];
-  if (room_in_spare(n)) {
-    cell->text = spare_blocks[n];
-    set_spare(n, 0);
-  }
+  if (room_in_spare(n)) take_room_from_spare(n);
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   const size_t length = pending[n].length;
@@ -328,6 +350,65 @@ void store_pending_field(int n) {
 
 void store_pending_fields() {
   for (int n = 0; field_texts_pending && n < kFieldCount; ++n) store_pending_field(n);
+}
+
+void hold_pending_fields() {
+  if (!kFastPaths) {  // the plain machine stored every text at the split
+    store_pending_fields();
+    return;
+  }
+  if (!field_texts_pending) return;
+  // A waiting field the program has reached (one lent where it lies) may be
+  // held by reference: it takes its text now.
+  for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
+    store_pending_text(__builtin_ctzll(bits));
+  for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)
+    store_pending_text(64 + __builtin_ctzll(bits));
+  const uint64_t low = pending_low, high = pending_high;
+  if (!(low | high)) return;
+  // The rest keep the rooms their stores would have filled, so that the
+  // next record's split makes the same heap requests; their numbers are
+  // read now, as a store would read them, and their bytes copied aside.
+  size_t extent = 0;
+  for (int half = 0; half < 2; ++half) {
+    for (uint64_t bits = half ? high : low; bits; bits &= bits - 1) {
+      const int n = half * 64 + __builtin_ctzll(bits);
+      if (observed(n)) scan_pending_number(n);
+      const size_t end = size_t{pending[n].start} + pending[n].length;
+      if (end > extent) extent = end;
+    }
+  }
+  std::memcpy(held_bytes, record_text(), extent);
+  held_low = low;
+  held_high = high;
+  fields_held = true;
+  pending_low = pending_high = 0;
+  field_texts_pending = false;
+}
+
+void settle_held_fields(bool record_read) {
+  if (!kFastPaths) return;  // nothing is held in the plain machine
+  // A field the new record gave a text has it, or waits for it; the others
+  // keep the text they had, written now into the room they kept.
+  uint64_t given_low = 0, given_high = 0;
+  if (record_read) positions_below(split_count + 1, &given_low, &given_high);
+  const uint64_t low = held_low & ~given_low, high = held_high & ~given_high;
+  for (int half = 0; half < 2; ++half) {
+    for (uint64_t bits = half ? high : low; bits; bits &= bits - 1) {
+      const int n = half * 64 + __builtin_ctzll(bits);
+      Value* cell = field_cells[n];
+      if (room_in_spare(n)) take_room_from_spare(n);
+      touch(n);
+      const size_t length = pending[n].length;
+      char* dest = text_at(cell->text);
+      move_bytes(dest, held_bytes + pending[n].start, length);
+      dest[length] = '\0';
+      forget_text_kind(cell->text);
+      if (observed(n)) scan_number(cell);
+    }
+  }
+  held_low = held_high = 0;
+  fields_held = false;
 }
 
 Assoc* field_element_for(const Value* subscript) {
@@ -525,6 +606,7 @@ void split_record() {
       count = split_by_windows<false>(record, length, separates);
     }
   }
+  split_count = count;
   if (pending_low || pending_high) field_texts_pending = true;
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
     store_reached_fields();

@@ -34,6 +34,17 @@ void store_pending_field(int n);
 // reach_field(n), the program reaching field n: runtime/field_elements.h.
 /// Stores every pending field text (before the record buffer changes).
 void store_pending_fields();
+/// Before getline reads the next record into the buffer: the fields still
+/// waiting keep the rooms their stores would fill and read their numbers,
+/// but their bytes are only copied aside. After the new record is split
+/// (`record_read`) or the input has ended, settle_held_fields writes the
+/// old texts of the fields the new record did not give a text, which keep
+/// them; the others have or wait for their new texts.
+void hold_pending_fields();
+void settle_held_fields(bool record_read);
+/// Whether hold_pending_fields kept any field that settle_held_fields has
+/// not settled yet.
+inline bool fields_held = false;
 /// Which fields' numbers are read, from a record the program did not look
 /// at as well as when reached (bit n for field n in low/high; all of them
 /// until told otherwise). The texts of the rest are stored without reading

@@ -243,12 +243,16 @@ namespace {
 int next_record() {
   // getline reads a record while the fields of the last one may still wait
   // for their texts in the record buffer.
-  store_pending_fields();
-  if (read_record() < 0) return 1;
+  if (field_texts_pending) hold_pending_fields();
+  if (read_record() < 0) {
+    if (fields_held) settle_held_fields(false);
+    return 1;
+  }
   ++nr_counter;
   ++fnr_counter;
   record_text_pending(length);
   split_record();
+  if (fields_held) settle_held_fields(true);
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
   static CounterText fnr_text, nr_text;
   fnr_text.set(symbol_value(fnr_symbol), fnr_counter);
