@@ -276,6 +276,13 @@ inline int search_unanchored(const char* subject, const char* compiled) {
   return search_by_run(subject, compiled);
 }
 
+// search_regex for a form that opens with "^", on a non-empty subject whose
+// start is the subject start: "^" matches only there, after its white
+// space, so one attempt decides.
+inline int search_anchored(const char* subject, const char* compiled) {
+  return walk_from(skip_white_space(subject), compiled + 1) != nullptr;
+}
+
 }  // namespace
 
 void unset_subject_start() { subject_start = nullptr; }
@@ -318,12 +325,10 @@ int search_regex(const char* subject, const char* compiled) {
   if (!*subject) {
     // Only a form that opens with "^$" matches the empty subject.
     found = byte_at(compiled) == kStartAnchor && byte_at(compiled + 1) == kEndAnchor;
-  } else if (byte_at(compiled) == kStartAnchor) {
-    // "^" matches only at the subject start, after its white space: one
-    // attempt decides.
-    found = walk_from(skip_white_space(subject), compiled + 1) != nullptr;
   } else if (!kFastPaths) {
     found = search_every_position(subject, compiled);
+  } else if (byte_at(compiled) == kStartAnchor) {
+    found = search_anchored(subject, compiled);
   } else {
     found = search_unanchored(subject, compiled);
   }
@@ -333,6 +338,12 @@ int search_regex(const char* subject, const char* compiled) {
 
 int search_regex_sized(const char* subject, size_t length, const char* compiled) {
   if (!kFastPaths) return search_regex(subject, compiled);
+  if (byte_at(compiled) == kStartAnchor && length > 0) {
+    subject_start = subject;
+    const int found = search_anchored(subject, compiled);
+    subject_start = nullptr;
+    return found;
+  }
   const char* q = plain_literals_end(compiled);
   // The empty subject and the empty form keep search_regex's own rules.
   if (*q || q == compiled || length == 0) return search_regex(subject, compiled);
