@@ -386,13 +386,10 @@ void hold_pending_fields() {
   field_texts_pending = false;
 }
 
-void settle_held_fields(bool record_read) {
-  if (!kFastPaths) return;  // nothing is held in the plain machine
-  // A field the new record gave a text has it, or waits for it; the others
-  // keep the text they had, written now into the room they kept.
-  uint64_t given_low = 0, given_high = 0;
-  if (record_read) positions_below(split_count + 1, &given_low, &given_high);
-  const uint64_t low = held_low & ~given_low, high = held_high & ~given_high;
+namespace {
+// Writes the kept texts of the held fields in low/high into the rooms they
+// kept, as their stores would have written them.
+[[gnu::noinline]] void write_held_texts(uint64_t low, uint64_t high) {
   for (int half = 0; half < 2; ++half) {
     for (uint64_t bits = half ? high : low; bits; bits &= bits - 1) {
       const int n = half * 64 + __builtin_ctzll(bits);
@@ -407,6 +404,18 @@ void settle_held_fields(bool record_read) {
       if (observed(n)) scan_number(cell);
     }
   }
+}
+
+}  // namespace
+
+void settle_held_fields(bool record_read) {
+  if (!kFastPaths) return;  // nothing is held in the plain machine
+  // A field the new record gave a text has it, or waits for it; the others
+  // keep the text they had, written now into the room they kept.
+  uint64_t given_low = 0, given_high = 0;
+  if (record_read) positions_below(split_count + 1, &given_low, &given_high);
+  const uint64_t low = held_low & ~given_low, high = held_high & ~given_high;
+  if (low | high) write_held_texts(low, high);
   held_low = held_high = 0;
   fields_held = false;
 }
