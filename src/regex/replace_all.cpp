@@ -172,9 +172,16 @@ bool replace_matches(const char* text, const char* compiled, const char* replace
   return found;
 }
 
+void replace_literal_in_place(char* text, size_t length, const LiteralPattern& literal,
+                              char replacement) {
+  // Each byte is read before it is written, and a byte written twice where
+  // the last block overlaps the one before it is written the same.
+  swap_byte(text, length, literal.bytes[0], replacement, text);
+}
+
 bool replace_literal(const char* text, size_t text_length, const LiteralPattern& literal,
                      const char* replacement, WorkArea& out) {
-  if (literal.length == 1 && replacement[0] && !replacement[1]) {
+  if (swaps_one_byte(literal, replacement)) {
     return swap_byte(text, text_length, literal.bytes[0], *replacement, out.extend(text_length));
   }
   return replace_occurrences(text, text_length, literal, replacement, std::strlen(replacement),

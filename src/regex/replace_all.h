@@ -72,4 +72,14 @@ bool replace_matches(const char* text, const char* compiled, const char* replace
 bool replace_literal(const char* text, size_t text_length, const LiteralPattern& literal,
                      const char* replacement, WorkArea& out);
 
+/// Whether replace_literal's result for this pattern and replacement is as
+/// long as the text: one byte for one byte. Then replace_literal_in_place
+/// makes that result in the text's own `length` bytes, with `replacement`
+/// the replacement's byte.
+inline bool swaps_one_byte(const LiteralPattern& literal, const char* replacement) {
+  return literal.length == 1 && replacement[0] && !replacement[1];
+}
+void replace_literal_in_place(char* text, size_t length, const LiteralPattern& literal,
+                              char replacement);
+
 }  // namespace quib

@@ -114,6 +114,14 @@ WorkArea& work_area() {
   return shared_work_area;
 }
 
+// Whether `text` lies in the block of `v`'s text, which a store into `v`
+// overwrites.
+bool inside_text_of(const Value* v, const char* text) {
+  if (!v->text) return false;
+  const char* block = text_at(v->text);
+  return text >= block && text < block + heap_text_capacity(v->text);
+}
+
 // sub of a pattern that only ever matches one fixed string: its first
 // occurrence is the first match, found by byte search.
 void substitute_first_literal(const char* t, const LiteralPattern& literal,
@@ -121,16 +129,25 @@ void substitute_first_literal(const char* t, const LiteralPattern& literal,
   const size_t length = std::strlen(t);
   const char* at = find_first_literal(t, length, literal);
   unset_subject_start();
+  Value* result = rv_value();
   if (!at) {
-    store_text(rv_value(), t, length);
+    store_text(result, t, length);
+    return;
+  }
+  const size_t before = static_cast<size_t>(at - t);
+  const size_t replacement_length = std::strlen(replacement);
+  if (kFastPaths && replacement_length == literal.length && !inside_text_of(result, replacement)) {
+    // A result as long as the target: the target stored as it is, which
+    // takes the same room, and the replacement written over the match.
+    store_text(result, t, length);
+    std::memcpy(text_at(result->text) + before, replacement, replacement_length);
     return;
   }
   WorkArea& work = work_area();
-  const size_t before = static_cast<size_t>(at - t);
   work.append(t, before);
-  work.append(replacement, std::strlen(replacement));
+  work.append(replacement, replacement_length);
   work.append(at + literal.length, length - before - literal.length);
-  store_text(rv_value(), work.data(), work.size());
+  store_text(result, work.data(), work.size());
 }
 
 }  // namespace
@@ -166,9 +183,19 @@ void builtin_gsub() {
   LiteralPattern literal;
   if (read_literal_pattern(sub.pattern, &literal)) {
     const size_t length = std::strlen(t);
+    Value* result = rv_value();
+    if (kFastPaths && swaps_one_byte(literal, sub.replacement)) {
+      // The result is as long as the target: the target is stored as it
+      // is, taking the same room, and its bytes are swapped where they lie.
+      const char replacement = *sub.replacement;
+      store_text(result, t, length);
+      replace_literal_in_place(text_at(result->text), length, literal, replacement);
+      unset_subject_start();
+      return;
+    }
     const bool found = replace_literal(t, length, literal, sub.replacement, work);
     unset_subject_start();
-    store_text(rv_value(), found ? work.data() : t, found ? work.size() : length);
+    store_text(result, found ? work.data() : t, found ? work.size() : length);
     return;
   }
   unset_subject_start();

@@ -77,6 +77,14 @@ const SubstituteCase kCases[] = {
     {"a*", "X", "aaa", "X", "X"},  // a match that ends at the end ends the scan
     {"x", "y", "", "", ""},
     {"", "Y", "ab", "Yab", "YaYb"},
+    // Results as long as the target, made where the result is stored: over
+    // 16 bytes (the last block overlapping the one before) and over 64.
+    {"ab", "XY", "cabab", "cXYab", "cXYXY"},
+    {"a", "b", "banana banana bananas", "bbnana banana bananas", "bbnbnb bbnbnb bbnbnbs"},
+    {"n", "N", "nanananananananananananananananananananananananananananananananananana",
+     "Nanananananananananananananananananananananananananananananananananana",
+     "NaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNaNa"},
+    {"a", "a", "aXa", "aXa", "aXa"},
 };
 
 TEST_F(RegexSubstitute, SubAndGsubReturnTheNewTextAndKeepTheTarget) {
