@@ -5,6 +5,7 @@
 #include "builtins/builtins.h"
 #include "builtins/integer_bits.h"
 #include "runtime/array.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 
 namespace quib {
@@ -25,15 +26,21 @@ void assign_result(Value* result, const Value* source) {
 
 void builtin_length() {
   StackEntry e = builtin_pop();
-  const char* text;
+  size_t length;
   if (e == kArgumentMarker) {
     // Without an argument: the current record, field 0.
-    text = text_of(array_element(field_array, zero_value));
+    length = std::strlen(text_of(array_element(field_array, zero_value)));
   } else {
-    text = argument_text_in_place(argument_of(e));
+    const Value* v = argument_of(e);
+    // A field lent where it lies comes with its length.
+    if (kFastPaths && lent_text_for(v)) {
+      length = lent_length;
+    } else {
+      length = std::strlen(argument_text_in_place(v));
+    }
     take_argument_marker();
   }
-  set_number(rv_value(), static_cast<float>(std::strlen(text)));
+  set_number(rv_value(), static_cast<float>(length));
 }
 
 void builtin_index() {

@@ -778,6 +778,7 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
   if (text) {
     lent_cell = *cell;
     lent_text = text;
+    lent_length = *length;
   }
   return text;
 }

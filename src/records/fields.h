@@ -88,6 +88,7 @@ void return_field_text();
 /// The cell and text of the field lent to a built-in, while it is.
 inline const Value* lent_cell = nullptr;
 inline const char* lent_text = nullptr;
+inline size_t lent_length = 0;
 /// While a field's text is lent: that text when `cell` is the field's
 /// cell, else null. The built-ins that may be lent a field read their
 /// argument's text through it.
