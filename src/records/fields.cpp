@@ -309,7 +309,8 @@ namespace {
 // reserved for it, scanning its number; the caller has touched the element.
 void store_pending_text(int n) {
   Value* cell = field_cells[n];
-  if (room_in_spare(n)) take_room_from_spare(n);
+  // Pending without a block of its own: its room is the spare block.
+  if (!cell->text) take_room_from_spare(n);
   clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   const size_t length = pending[n].length;
