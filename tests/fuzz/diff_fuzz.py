@@ -11,10 +11,11 @@ path off (--b).
     diff_fuzz.py --a build --b build-plain --seconds 180        # fresh seed
     diff_fuzz.py --a build --b build-plain --seed 7 --case 1234  # one case again
     diff_fuzz.py --a build --seed 7 --count 300                  # parse check
+    diff_fuzz.py --a build --b build-plain --profile heap --count 20000  # heap-filling programs only
 
 --a and --b name a binary or the directory that holds it. A case is made
-from the seed, its number and --avoid alone, so the same three give the
-same program on every machine. For each difference the case is reduced
+from the seed, its number, --avoid and --profile alone, so the same four
+give the same program on every machine. For each difference the case is reduced
 (statements, items, records and fields dropped while the difference stays),
 printed, and written as a reproducer directory under --out: the input
 files, the arguments, run.sh, both results and a TOML case for tests/e2e
@@ -124,8 +125,8 @@ def differs(a, b):
     return a.key() != b.key()
 
 
-def make_case(seed, number, avoid=()):
-    return program_gen.make_case(random.Random(f"{seed}/{number}"), avoid)
+def make_case(seed, number, avoid=(), profile=None):
+    return program_gen.make_case(random.Random(f"{seed}/{number}"), avoid, profile)
 
 
 # --------------------------------------------------------------- reduction
@@ -304,7 +305,8 @@ def write_reproducer(options, seed, number, case, keep, a, b):
 
 
 def report(options, seed, number, case, keep, a, b):
-    print(f"\n=== DIFFERENCE: seed {seed}, case {number} ===")
+    profile = f", profile {options.profile}" if options.profile else ""
+    print(f"\n=== DIFFERENCE: seed {seed}, case {number}{profile} ===")
     print("args:   " + command_line(case.args(keep)))
     if case.program_in_file:
         print("prog.awk: " + case.program_text(keep))
@@ -332,7 +334,7 @@ def binary_path(path, name):
 
 
 def check_case(options, seed, number):
-    case = make_case(seed, number, options.avoid)
+    case = make_case(seed, number, options.avoid, options.profile)
     if options.b is None:
         a = run_once(options.a, case.args(), case.input_files(), case.stdin, options.timeout)
         return number, case, a, a
@@ -368,6 +370,9 @@ def main():
     parser.add_argument("--show", action="store_true", help="print each program as it is made")
     parser.add_argument("--avoid", default="", help="comma-separated features to leave out, to look past a known "
                         "fault: " + ", ".join(sorted(program_gen.AVOIDABLE)))
+    parser.add_argument("--profile", choices=sorted(program_gen.PROFILES),
+                        help="make every program of this kind (default: each kind by its weight, "
+                        + ", ".join(f"{p} {w}" for p, w in program_gen.PROFILES.items()) + ")")
     options = parser.parse_args()
     options.avoid = tuple(a for a in options.avoid.split(",") if a)
     for feature in options.avoid:
@@ -378,7 +383,8 @@ def main():
     if options.count is None and options.seconds is None and options.case is None:
         options.count = 1000
     seed = options.seed if options.seed is not None else int(time.time())
-    print(f"diff_fuzz: seed {seed}; a = {options.a}; b = {options.b or '(none: parse check)'}", flush=True)
+    print(f"diff_fuzz: seed {seed}; a = {options.a}; b = {options.b or '(none: parse check)'}"
+          + (f"; profile {options.profile}" if options.profile else ""), flush=True)
 
     if options.case is not None:
         numbers = iter([options.case])

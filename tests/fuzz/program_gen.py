@@ -562,19 +562,22 @@ AVOIDABLE = {
 }
 
 
-def make_case(rng, avoid=()):
-    """A case, drawn again until it has none of the features in `avoid`."""
+def make_case(rng, avoid=(), profile=None):
+    """A case, drawn again until it has none of the features in `avoid`;
+    with `profile` (one of PROFILES), every case is of that kind."""
     for _ in range(200):
-        case = draw_case(rng, avoid)
+        case = draw_case(rng, avoid, profile)
         text = case.program_text()
         if not any(AVOIDABLE[a].search(text) for a in avoid):
             return case
     return case
 
 
-def draw_case(rng, avoid):
+def draw_case(rng, avoid, forced_profile=None):
     weights = {p: w for p, w in PROFILES.items() if p not in avoid}
     profile = rng.choices(list(weights), weights=list(weights.values()))[0]
+    if forced_profile:
+        profile = forced_profile
     gen = ProgramGenerator(rng)
     options = []
     separators = [" ", " ", "\t"]
