@@ -527,6 +527,50 @@ def counter_program(gen, rng, records):
     return Node("", items, "")
 
 
+# Field texts for the kept-number programs: numbers that scan, and texts
+# that look numeric (sign, digits and periods) but do not scan, which keep
+# the number their field had before.
+KEPT_SCANNED = ["7", "8", "12", "3.25", "-3", "0", "42", "007", ".5", "5."]
+KEPT_UNSCANNED = ["..5", "...1", "-..5", "+..2", "..75", "-...9"]
+
+
+def kept_record(rng, separator):
+    words = []
+    for _ in range(rng.randint(1, 4)):
+        r = rng.random()
+        words.append(rng.choice(KEPT_UNSCANNED) if r < 0.35 else
+                     rng.choice(KEPT_SCANNED) if r < 0.85 else rng.choice(["a", "x", "b c"]))
+    return separator.join(words)
+
+
+def kept_number_program(gen, rng):
+    """A field printed on some records only, read as a text alone (or not at
+    all) on the others: a printed text that does not scan shows the number
+    its field kept from the records in between."""
+    field = rng.choice(["$1", "$1", "$2", "$3", "$0"])
+    regex = gen.regex()
+    items = []
+    before = rng.choice(["", "", f"{{ n = n + length({field}) }}", f"{field} ~ /{regex}/ {{ m++ }}",
+                         f"{{ x = x {field} }}", f"{{ if (index({field}, \"5\")) c++ }}",
+                         f"{{ (match({field}, /{regex}/)) }}", f"/{regex}/ {{ y = {field} }}"])
+    if before:
+        items.append(Node(before))
+    k = rng.randint(1, 6)
+    pattern = rng.choice([f"NR == {k} ", f"NR > {k} ", f"NR >= {k} ", "NR % 2 == 0 ", "NR % 3 == 1 ",
+                          f"{field} ~ /\\.\\./ ", f"/{regex}/ ", f"length({field}) > 2 ", f"FNR == {k} ",
+                          f"NR == {k}, NR == {k + 2} "])
+    extra = rng.choice(["", "", ", NR", f", length({field})", ", n", ", getline()", ", m"])
+    target = rng.choice(["", "", "", ' > "o1"'])
+    statement = rng.choice([f"print {field}{extra}{target};", f"print {field}{extra}{target}; next;",
+                            f"{{ print {field}{extra}{target}; }}"])
+    items.append(Node(pattern + "{ ", [Node(statement)], " }"))
+    if rng.random() < 0.15:
+        items.append(gen.item("main"))
+    if rng.random() < 0.2:
+        items.append(Node("END { ", [Node(f"print {field};")], " }"))
+    return Node("", items, "")
+
+
 class Case:
     """One generated run: program, files, standard input, arguments."""
 
@@ -553,7 +597,7 @@ class Case:
         return files
 
 
-PROFILES = {"general": 55, "simple": 25, "heap": 12, "counters": 8}
+PROFILES = {"general": 50, "simple": 25, "heap": 12, "counters": 8, "kept": 5}
 # What --avoid can keep out of the programs, to look past a known fault.
 AVOIDABLE = {
     "getline": re.compile(r"getline"),
@@ -594,6 +638,19 @@ def draw_case(rng, avoid, forced_profile=None):
         data = "".join(rng.choice(words) + "\n" for _ in range(lines))
         program = counter_program(gen, rng, lines)
         return Case(program, {"d1": data}, "", options, ["d1"], False)
+
+    if profile == "kept":
+        separator = rng.choice([" ", "\t", "  "])
+        if options and options[0].startswith("-F"):
+            separator = options[0][2]
+        records = [kept_record(rng, separator) for _ in range(rng.randint(2, 12))]
+        program = kept_number_program(gen, rng)
+        names = ["d1"]
+        files = {"d1": "\n".join(records) + "\n"}
+        if rng.random() < 0.25:
+            files["d2"] = "".join(kept_record(rng, separator) + "\n" for _ in range(rng.randint(1, 3)))
+            names.append("d2")
+        return Case(program, files, "", options, names, rng.random() < 0.1)
 
     if profile == "simple":
         program = simple_program(gen, rng)
