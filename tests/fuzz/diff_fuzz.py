@@ -378,6 +378,8 @@ def main():
     for feature in options.avoid:
         if feature not in program_gen.AVOIDABLE:
             sys.exit(f"diff_fuzz: --avoid {feature}: not one of {', '.join(sorted(program_gen.AVOIDABLE))}")
+    if options.profile in options.avoid:
+        sys.exit(f"diff_fuzz: --profile {options.profile} is also in --avoid")
     options.a = binary_path(options.a, options.bin)
     options.b = binary_path(options.b, options.bin) if options.b else None
     if options.count is None and options.seconds is None and options.case is None:
