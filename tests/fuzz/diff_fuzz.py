@@ -16,7 +16,7 @@ path off (--b).
 --a and --b name a binary or the directory that holds it. A case is made
 from the seed, its number, --avoid and --profile alone, so the same four
 give the same program on every machine. For each difference the case is reduced
-(statements, items, records and fields dropped while the difference stays),
+(statements, items, -F and -w, records and fields dropped while the difference stays),
 printed, and written as a reproducer directory under --out: the input
 files, the arguments, run.sh, both results and a TOML case for tests/e2e
 whose expected texts are those of the --b build (check them by hand before
@@ -164,6 +164,16 @@ class Reduction:
                 else:
                     self.dropped.discard(id(node))
 
+    def drop_options(self):
+        """Drops -F and -w arguments that the difference does not need."""
+        for option in list(self.case.options):
+            if self.budget <= 0:
+                return
+            saved = list(self.case.options)
+            self.case.options.remove(option)
+            if not self.still_differs():
+                self.case.options = saved
+
     def drop_records(self):
         for name in sorted(self.case.files):
             lines = self.case.files[name].split("\n")
@@ -217,6 +227,7 @@ class Reduction:
 
     def run(self):
         self.drop_statements()
+        self.drop_options()
         self.drop_records()
         self.drop_words()
         self.drop_statements()
