@@ -27,7 +27,11 @@ python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --seed 20261224 --count 
 echo "fresh seed: $fresh"
 python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --seed "$fresh" --seconds "$seconds" \
   --jobs "$jobs" --out "$out" || status=1
+# Programs that fill the heap on purpose: both builds must run out of it
+# at the same point, with the same output before AWKMEM01E.
+python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --profile heap --seed 20270101 \
+  --count 3000 --seconds "$seconds" --jobs "$jobs" --out "$out" || status=1
 # The second edition shares every fast path; a short run shows it does.
-python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --bin quibos2 --seed "$fresh" --count 500 \
+python3 "$here/diff_fuzz.py" --a "$normal" --b "$plain" --bin quibos2 --seed "$fresh" --count 2000 \
   --first 1000000 --jobs "$jobs" --out "$out" || status=1
 exit $status
