@@ -28,11 +28,9 @@ struct ElementAppender {
   void append(const char* text, size_t length) {
     ++count;
     if (!array) return;
-    Value* cell = new_value();
-    store_text(cell, text, length);
+    Value* cell = new_text_value(text, length);
     scan_number(cell);
-    Value* key = new_value();
-    set_number(key, static_cast<float>(count));
+    Value* key = new_count_value(static_cast<uint32_t>(count));
     Assoc* element = new_assoc();
     element->key = ref_of(key);
     element->value = ref_of(cell);

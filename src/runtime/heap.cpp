@@ -9,28 +9,22 @@
 namespace quib {
 namespace {
 
-// Every block starts with a 4-byte header; the payload that a Ref names
-// follows it and is 4-byte aligned. Blocks are contiguous from kFirstBlock
-// to `top`, so the whole heap can be walked header by header.
+using namespace heap_detail;
+
+// The header of a block, as heap_detail's size_word and state_word read it.
+// Blocks are contiguous from kFirstBlock to `top`, so the whole heap can be
+// walked header by header.
 struct BlockHeader {
   uint16_t size;   // whole block in bytes, header included; a multiple of 4
-  uint16_t state;  // kFree, kText or kRecord
+  uint16_t state;  // kFree, kText or kRecord (the high byte of a text's: its user's marks)
 };
-constexpr uint16_t kFree = 0, kText = 1, kRecord = 2;
-constexpr uint32_t kHeaderSize = sizeof(BlockHeader);
+static_assert(sizeof(BlockHeader) == kHeaderSize);
 constexpr uint32_t kFirstBlock = 4;  // bytes 0..3 are bookkeeping: Ref 0 is never a block
-constexpr uint32_t kMinBlock = 8;    // a free block keeps its list link in the payload
-constexpr uint32_t kSmallLimit = 256;
-constexpr uint32_t kSmallClasses = kSmallLimit / 4 + 1;
 
-// Free blocks sit in lists by exact size (small ones) or in one list of
-// larger ones. Freed neighbours are merged only when the heap would
-// otherwise be full; per-record field texts are thus reused in O(1).
-Ref small_free[kSmallClasses];
-Ref large_free;
+// Freed neighbours are merged only when the heap would otherwise be full;
+// per-record field texts are thus reused in O(1).
 uint32_t top;    // offset of the first byte after the last block
 uint32_t limit;  // logical size; grows on demand up to the ceiling
-uint32_t in_use;
 
 BlockHeader* header_of(uint32_t block_offset) {
   return reinterpret_cast<BlockHeader*>(heap_base + block_offset);
@@ -38,12 +32,6 @@ BlockHeader* header_of(uint32_t block_offset) {
 BlockHeader* header_of_ref(Ref payload) { return header_of(payload - kHeaderSize); }
 // 16-bit sizes cannot say 65536; a block that large is never made.
 uint32_t block_size(const BlockHeader* h) { return h->size; }
-Ref& next_free(Ref payload) { return *reinterpret_cast<Ref*>(heap_base + payload); }
-
-uint32_t needed_size(size_t payload) {
-  uint32_t need = static_cast<uint32_t>((payload + kHeaderSize + 3) & ~size_t{3});
-  return need < kMinBlock ? kMinBlock : need;
-}
 
 void push_free(uint32_t block_offset, uint32_t size) {
   BlockHeader* h = header_of(block_offset);
@@ -140,39 +128,6 @@ int64_t bump(uint32_t need) {
   return block;
 }
 
-[[gnu::noinline]] Ref allocate_slowly(size_t size, uint16_t state) {
-  if (!heap_base || size > kMaxHeapRequest) return 0;
-  uint32_t need = needed_size(size);
-  int64_t block = take_free(need, false);
-  if (block < 0) block = bump(need);
-  if (block < 0) {
-    if (heap_short_hook) heap_short_hook();
-    coalesce();
-    block = take_free(need, true);
-    if (block < 0) block = bump(need);
-    if (block < 0) return 0;
-  }
-  return take(static_cast<uint32_t>(block), state, need);
-}
-
-// Most requests are small, and a block of their exact size waits in its
-// list: that is the block allocate_slowly would take first, and it needs no
-// trimming. A released heap has empty lists, so this never reads one.
-inline Ref allocate(size_t size, uint16_t state) {
-  if (kFastPaths && size < kSmallLimit) {
-    const uint32_t need = needed_size(size);
-    if (need < kSmallLimit) {
-      if (const Ref payload = small_free[need / 4]) {
-        small_free[need / 4] = next_free(payload);
-        header_of_ref(payload)->state = state;
-        in_use += need;
-        return payload;
-      }
-    }
-  }
-  return allocate_slowly(size, state);
-}
-
 }  // namespace
 
 bool heap_create(uint32_t initial_size) {
@@ -190,6 +145,21 @@ bool heap_create(uint32_t initial_size) {
   return true;
 }
 
+Ref heap_detail::allocate_slowly(size_t size, uint16_t state) {
+  if (!heap_base || size > kMaxHeapRequest) return 0;
+  uint32_t need = needed_size(size);
+  int64_t block = take_free(need, false);
+  if (block < 0) block = bump(need);
+  if (block < 0) {
+    if (heap_short_hook) heap_short_hook();
+    coalesce();
+    block = take_free(need, true);
+    if (block < 0) block = bump(need);
+    if (block < 0) return 0;
+  }
+  return take(static_cast<uint32_t>(block), state, need);
+}
+
 bool heap_release() {
   std::free(heap_base);
   heap_base = nullptr;
@@ -200,25 +170,30 @@ bool heap_release() {
 
 bool heap_exists() { return heap_base != nullptr; }
 
-Ref heap_alloc_record(size_t size) {
-  Ref r = allocate(size, kRecord);
-  if (r) std::memset(heap_base + r, 0, size);
-  return r;
+namespace {
+
+// Shrinks a block in place to `need` bytes (at most its size).
+void shrink_in_place(Ref block, uint32_t need) {
+  const uint32_t offset = block - kHeaderSize;
+  in_use -= block_size(header_of(offset));
+  trim(offset, need);
+  in_use += block_size(header_of(offset));
 }
 
-Ref heap_alloc_text(size_t size) { return allocate(size, kText); }
-
-Ref heap_resize_text(Ref block, size_t size) {
+// The block that resizing `block` to `size` bytes gives: the block itself,
+// shrunk or grown into the bump area, or a new one, and then `moved` says
+// that the old block is still taken, for the caller to free once its bytes
+// have been read. 0 when the heap is full.
+Ref resized_block(Ref block, size_t size, bool& moved) {
+  moved = false;
   if (!block) return heap_alloc_text(size);
   if (size > kMaxHeapRequest) return 0;
-  uint32_t offset = block - kHeaderSize;
+  const uint32_t offset = block - kHeaderSize;
   BlockHeader* h = header_of(offset);
-  uint32_t have = block_size(h);
-  uint32_t need = needed_size(size);
+  const uint32_t have = block_size(h);
+  const uint32_t need = needed_size(size);
   if (need <= have) {
-    in_use -= have;
-    trim(offset, need);
-    in_use += block_size(h);
+    shrink_in_place(block, need);
     return block;
   }
   // The last block can grow into the bump area.
@@ -232,21 +207,55 @@ Ref heap_resize_text(Ref block, size_t size) {
     h->size = static_cast<uint16_t>(need);
     return block;
   }
-  Ref moved = heap_alloc_text(size);
-  if (!moved) return 0;
-  std::memmove(heap_base + moved, heap_base + block, have - kHeaderSize);
-  heap_free_text(block);
-  return moved;
+  const Ref fresh = heap_alloc_text(size);
+  moved = fresh != 0;
+  return fresh;
 }
 
-void heap_free_text(Ref block) {
-  if (!block) return;
-  uint32_t offset = block - kHeaderSize;
-  in_use -= block_size(header_of(offset));
-  push_free(offset, block_size(header_of(offset)));
+}  // namespace
+
+Ref heap_resize_text(Ref block, size_t size) {
+  const uint32_t have = block ? size_word(block) : 0;
+  bool moved;
+  const Ref r = resized_block(block, size, moved);
+  if (moved) {
+    std::memmove(heap_base + r, heap_base + block, have - kHeaderSize);
+    heap_free_text(block);
+  }
+  return r;
 }
 
-void heap_free_record(Ref block) { heap_free_text(block); }
+Ref heap_resize_text_to(Ref block, const char* text, size_t length) {
+  const size_t size = length + 1;
+  if (block && size <= kMaxHeapRequest) {
+    const uint32_t need = needed_size(size);
+    if (need <= size_word(block)) {
+      // The bytes first: the tail that the shrinking frees may hold them.
+      char* dest = text_at(block);
+      std::memmove(dest, text, length);
+      dest[length] = '\0';
+      shrink_in_place(block, need);
+      return block;
+    }
+  }
+  const uint32_t had = block ? size_word(block) - kHeaderSize : 0;
+  bool moved;
+  const Ref r = resized_block(block, size, moved);
+  if (!r) return 0;
+  // A block that moved is freed only now, so a text in it is still whole.
+  char* dest = text_at(r);
+  std::memmove(dest, text, length);
+  dest[length] = '\0';
+  if (moved) {
+    // The moved block holds what the old one held past the text, as
+    // heap_resize_text's copy would leave it.
+    if (size < had) std::memcpy(dest + size, text_at(block) + size, had - size);
+    heap_free_text(block);
+  }
+  return r;
+}
+
+void heap_free_text(Ref block) { heap_free_block(block); }
 
 uint32_t heap_size() { return limit; }
 uint32_t heap_bytes_in_use() { return in_use; }

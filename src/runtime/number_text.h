@@ -14,6 +14,22 @@ size_t format_fixed6(float x, char* out);
 /// fraction within a hair of rounding up), which must be formatted.
 size_t fixed6_length(float x);
 
+/// The number of decimal digits of n (1 for 0).
+[[gnu::always_inline]] inline size_t decimal_digits(uint32_t n) {
+  if (n < 100000) return n < 100 ? (n < 10 ? 1 : 2) : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+  return n < 10000000 ? (n < 1000000 ? 6 : 7) : n < 100000000 ? 8 : n < 1000000000 ? 9 : 10;
+}
+/// fixed6_length of a whole number below 10^9 in magnitude, found by a few
+/// compares; 0 for any other number.
+[[gnu::always_inline]] inline size_t whole_fixed6_length(float x) {
+  if (!(x > -1e9f && x < 1e9f)) return 0;
+  const auto whole = static_cast<int32_t>(x);
+  if (static_cast<float>(whole) != x) return 0;
+  const uint32_t n = whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole);
+  // -0 has its sign written too.
+  return (std::signbit(x) ? 1 : 0) + decimal_digits(n) + 7;
+}
+
 // Powers of ten from 10^0 to 10^15, exact as doubles.
 inline constexpr double kPowersOfTen15[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};

@@ -27,6 +27,15 @@ namespace {
 // store_text when the VALUE's block does not fit the text. Kept out of line
 // so that the in-place path, the common one, needs no stack frame.
 [[gnu::noinline]] void store_text_resized(Value* v, const char* text, size_t length) {
+  if (kFastPaths) {
+    // The heap writes the text as it resizes, reading it before it frees
+    // any space the text may lie in.
+    const Ref block = heap_resize_text_to(v->text, text, length);
+    if (!block) fatal_error(kMsgOutOfMemory);
+    v->text = block;
+    forget_text_kind(block);
+    return;
+  }
   // A text taken from the VALUE's own block must be saved first: resizing
   // may move the block and reuse the old space.
   char small[256];
@@ -80,8 +89,8 @@ void store_text(Value* v, const char* text, size_t length) {
 
 namespace {
 // copy_text the plain way, for whatever the in-place path does not cover.
-[[gnu::noinline]] void copy_text_resized(Value* target, Ref from) {
-  store_text(target, text_at(from));
+[[gnu::noinline]] void copy_text_resized(Value* target, Ref from, size_t length) {
+  store_text(target, text_at(from), length);
   copy_text_kind(target->text, from);
 }
 }  // namespace
@@ -99,7 +108,9 @@ void copy_text(Value* target, const Value* source) {
   // writes the one block as store_text does.
   if (!block || block == from || length == capacity ||
       !fits_in_place(static_cast<Ref>(block), length)) [[unlikely]] {
-    copy_text_resized(target, static_cast<Ref>(from));
+    // Measured whole when the block held no terminator.
+    copy_text_resized(target, static_cast<Ref>(from),
+                      length == capacity ? std::strlen(text) : length);
     return;
   }
   // The marks first, so that the move, the only call, comes last: the
@@ -145,23 +156,10 @@ bool keeps_due_length(const Value* v, float x) {
 }
 }  // namespace
 
-Value* set_number(Value* v, float x) {
-  // Sums, counts and lengths mostly keep their number of digits.
-  if (kFastPaths && keeps_due_length(v, x)) {
-    v->number = x;
-    return v;
-  }
-  // The plain machine writes every number's text at once.
-  const size_t length = kFastPaths ? fixed6_length(x) : 0;
-  if (length == 0) {
-    char buffer[64];
-    store_text(v, buffer, format_number(x, buffer));
-    // "%f" of a finite number is digits with a period and maybe a minus
-    // sign; only infinities and NaNs come out as words.
-    mark_text_numeric(v->text, std::isfinite(x));
-    v->number = x;
-    return v;
-  }
+namespace {
+// Gives `v` the due text of its number, of `length` bytes: the block that
+// store_text of the text would leave, its first byte the terminator.
+inline void make_number_text_due(Value* v, size_t length) {
   reserve_text(v, length);
   text_at(v->text)[0] = '\0';
   // The heap's own state is the low byte; every mark of the VALUE layer is
@@ -169,8 +167,80 @@ Value* set_number(Value* v, float x) {
   uint16_t& marks = heap_text_marks(v->text);
   marks = static_cast<uint16_t>((marks & kHeapState) | kNumericKnown | kNumeric | kNumberTextDue |
                                 (length - 8) << kDueLengthShift);
+}
+}  // namespace
+
+Value* set_number(Value* v, float x) {
+  if (kFastPaths) {
+    // Sums, counts and lengths mostly keep their number of digits.
+    if (keeps_due_length(v, x)) {
+      v->number = x;
+      return v;
+    }
+    // Whole numbers, the most common, tell their text's length by a few
+    // compares.
+    size_t length = whole_fixed6_length(x);
+    if (!length) length = fixed6_length(x);
+    if (length) {
+      make_number_text_due(v, length);
+      v->number = x;
+      return v;
+    }
+  }
+  // The plain machine writes every number's text at once.
+  char buffer[64];
+  store_text(v, buffer, format_number(x, buffer));
+  // "%f" of a finite number is digits with a period and maybe a minus
+  // sign; only infinities and NaNs come out as words.
+  mark_text_numeric(v->text, std::isfinite(x));
   v->number = x;
   return v;
+}
+
+Value* new_text_value(const char* text, size_t length) {
+  Value* v = new_value();
+  if (!kFastPaths) {
+    store_text(v, text, length);
+    return v;
+  }
+  // A VALUE without text takes a block of the text's size; a new block
+  // carries no marks.
+  const Ref block = heap_alloc_text(length + 1);
+  if (!block) fatal_error(kMsgOutOfMemory);
+  char* dest = text_at(block);
+  move_bytes(dest, text, length);
+  dest[length] = '\0';
+  v->text = block;
+  return v;
+}
+
+namespace {
+// new_value and then set_number of x, whose due text has `length` bytes:
+// a block of that size, since the VALUE has none.
+Value* new_due_number_value(float x, size_t length) {
+  Value* v = new_value();
+  const Ref block = heap_alloc_text(length + 1);
+  if (!block) fatal_error(kMsgOutOfMemory);
+  text_at(block)[0] = '\0';
+  heap_text_marks(block) =
+      static_cast<uint16_t>((heap_text_marks(block) & kHeapState) | kNumericKnown | kNumeric |
+                            kNumberTextDue | (length - 8) << kDueLengthShift);
+  v->text = block;
+  v->number = x;
+  return v;
+}
+}  // namespace
+
+Value* new_number_value(float x) {
+  if (kFastPaths) {
+    if (const size_t length = whole_fixed6_length(x)) return new_due_number_value(x, length);
+  }
+  return set_number(new_value(), x);
+}
+
+Value* new_count_value(uint32_t count) {
+  if (kFastPaths) return new_due_number_value(static_cast<float>(count), decimal_digits(count) + 7);
+  return set_number(new_value(), static_cast<float>(count));
 }
 
 namespace {
@@ -297,21 +367,15 @@ bool scan_float(const char* text, float* out) {
   return true;
 }
 
-void scan_number(Value* v) {
+void scan_number_fully(Value* v) {
   if (!v->text) {
     scan_number_from(v, "");
     return;
   }
   // As scan_number_from, but the VALUE's own text learns whether it looks
-  // numeric on the way.
+  // numeric on the way. Its first byte may start a number (scan_number saw
+  // to that, and a due number text always does).
   const char* text = text_of(v);
-  // A numeric text starts with a sign, a digit or a period: most words show
-  // at their first character that they are not numbers.
-  const char first = text[0];
-  if ((first < '0' || first > '9') && first != '.' && first != '+' && first != '-') {
-    mark_text_numeric(v->text, false);
-    return;
-  }
   float x;
   const char* end = scan_short_decimal(text, &x);
   if (end && *end == '\0') {

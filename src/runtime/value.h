@@ -81,6 +81,13 @@ void copy_text(Value* target, const Value* source);
 /// Releases the VALUE's text, leaving it without text; the number stays.
 void release_text(Value* v);
 
+/// What new_value and then store_text of the `length` bytes at `text` leave.
+Value* new_text_value(const char* text, size_t length);
+/// What new_value and then set_number of `x` leave.
+Value* new_number_value(float x);
+/// new_number_value of a count from 0 to 16,777,216 (exact as a float).
+Value* new_count_value(uint32_t count);
+
 /// Sets the number and its "%f" text (written when first read). Returns `v`.
 Value* set_number(Value* v, float x);
 /// Writes the "%f" text of `x` widened to double into `out` (at least 64
@@ -131,9 +138,22 @@ inline bool value_looks_numeric(const Value* v) {
   return numeric;
 }
 
+/// scan_number for the texts that do not show their kind at the first byte.
+void scan_number_fully(Value* v);
 /// If the text looks numeric, reads the number from it as "%f" scans into a
 /// float; a scan that fails leaves the number as it was.
-void scan_number(Value* v);
+inline void scan_number(Value* v) {
+  // A numeric text starts with a sign, a digit or a period: most words show
+  // at their first character that they are not numbers.
+  if (v->text && !(heap_text_marks(v->text) & value_marks::kNumberTextDue)) {
+    const char first = text_at(v->text)[0];
+    if ((first < '0' || first > '9') && first != '.' && first != '+' && first != '-') {
+      mark_text_numeric(v->text, false);
+      return;
+    }
+  }
+  scan_number_fully(v);
+}
 /// scan_number with `text` standing for the VALUE's text.
 void scan_number_from(Value* v, const char* text);
 /// Reads a numeric-looking text as "%f" would; false when nothing scans.
