@@ -1,11 +1,13 @@
 #include "runtime/array.h"
 
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "driver/exit.h"
-#include "runtime/field_elements.h"
 #include "runtime/fast_paths.h"
+#include "runtime/field_elements.h"
 #include "runtime/key_index.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
@@ -25,16 +27,15 @@ struct ArrayIndex {
   Ref final_element = 0;
   bool active = false;  // false once the array's list was retired
 };
-// The indexes, and for each array SYMBOL (by its Ref) its index's place
-// in `indexes` plus one, or 0.
-std::vector<ArrayIndex> indexes;
-std::vector<uint16_t> index_place;
+// The indexes, at addresses that stay, and for each array SYMBOL (by its
+// Ref) its index or null; the table is made with the first index.
+std::deque<ArrayIndex> indexes;
+std::unique_ptr<ArrayIndex*[]> index_table;
 
 ArrayIndex* index_of(const Symbol* array) {
-  const Ref r = ref_of(array);
-  if (r >= index_place.size() || !index_place[r]) return nullptr;
-  ArrayIndex* index = &indexes[index_place[r] - 1];
-  return index->active ? index : nullptr;
+  if (!index_table) return nullptr;
+  ArrayIndex* index = index_table[ref_of(array)];
+  return index && index->active ? index : nullptr;
 }
 
 const char* key_text(const Assoc* a) { return text_of(deref<Value>(a->key)); }
@@ -48,31 +49,29 @@ Value* cell_of(const Symbol* array, const Assoc* a) {
 
 ArrayIndex* build_index(Symbol* array) {
   const Ref r = ref_of(array);
-  if (index_place.empty()) index_place.assign(size_t{1} << 16, 0);
-  if (!index_place[r]) {
-    indexes.emplace_back();
-    index_place[r] = static_cast<uint16_t>(indexes.size());
-  }
-  ArrayIndex& index = indexes[index_place[r] - 1];
+  if (!index_table) index_table = std::make_unique<ArrayIndex*[]>(size_t{1} << 16);
+  if (!index_table[r]) index_table[r] = &indexes.emplace_back();
+  ArrayIndex& index = *index_table[r];
   index.active = true;
   index.by_key.clear();
   for (Assoc* a = first_element(array); a; a = next_element(a)) {
-    index.by_key.add(ref_of(a), KeyIndex::hash(key_text(a)));
+    index.by_key.add(ref_of(a), KeyIndex::measure(deref<Value>(a->key)));
     index.final_element = ref_of(a);
   }
   return &index;
 }
 
-void release_value(Ref v) {
+// Gives back a VALUE's text and then the VALUE.
+[[gnu::always_inline]] inline void release_value(Ref v) {
   if (!v) return;
-  heap_free_text(deref<Value>(v)->text);
-  heap_free_record(v);
+  heap_free_block(deref<Value>(v)->text);
+  heap_free_block(v);
 }
 }  // namespace
 
 void forget_array_indexes() {
+  index_table.reset();
   indexes.clear();
-  index_place.clear();
   retired_lists.clear();
   retired_lists_waiting = false;
 }
@@ -92,14 +91,17 @@ void retire_elements(Symbol* array) {
 }
 
 void reclaim_retired_lists() {
+  // Each element gives back its key's text, the key, its value's text, the
+  // value and itself, in that order; the element's fields are read before
+  // the element itself is freed.
   for (Ref head : retired_lists) {
-    Assoc* a = deref<Assoc>(head);
+    Ref a = head;
     while (a) {
-      Assoc* next = next_element(a);
-      release_value(a->key);
-      release_value(a->value);
-      heap_free_record(ref_of(a));
-      a = next;
+      const Assoc element = *deref<Assoc>(a);
+      release_value(element.key);
+      release_value(element.value);
+      heap_free_block(a);
+      a = element.last ? 0 : element.next;
     }
   }
   retired_lists.clear();
@@ -117,23 +119,23 @@ Value* array_element(Symbol* array, const Value* subscript) {
   if (kFastPaths && array == field_array) {
     if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
   }
-  const char* wanted = text_of(subscript);
   Assoc* final_element = nullptr;
   ArrayIndex* index = index_of(array);
-  uint32_t hash = 0;
+  KeyIndex::Key wanted;
   if (index) {
-    hash = KeyIndex::hash(wanted);
-    if (Ref found = index->by_key.find(wanted, hash)) return cell_of(array, deref<Assoc>(found));
+    wanted = KeyIndex::measure(subscript);
+    if (Ref found = index->by_key.find(wanted)) return cell_of(array, deref<Assoc>(found));
     final_element = deref<Assoc>(index->final_element);
   } else {
+    const char* text = text_of(subscript);
     int walked = 0;
     for (Assoc* a = first_element(array); a; a = next_element(a), ++walked) {
-      if (std::strcmp(key_text(a), wanted) == 0) return cell_of(array, a);
+      if (std::strcmp(key_text(a), text) == 0) return cell_of(array, a);
       final_element = a;
     }
     if (kFastPaths && walked >= kIndexedFrom) {
       index = build_index(array);
-      hash = KeyIndex::hash(wanted);
+      wanted = KeyIndex::measure(subscript);
     }
   }
   Assoc* element = new_assoc();
@@ -149,7 +151,7 @@ Value* array_element(Symbol* array, const Value* subscript) {
     array->target = ref_of(element);
   }
   if (index) {
-    index->by_key.add(ref_of(element), hash);
+    index->by_key.add(ref_of(element), wanted);
     index->final_element = ref_of(element);
   }
   return cell;
