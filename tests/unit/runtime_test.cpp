@@ -1,9 +1,8 @@
 // The data heap, VALUE conversions, the symbol table and arrays.
-#include "runtime/runtime.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +13,10 @@
 #include "runtime/code_records.h"
 #include "runtime/fast_paths.h"
 #include "runtime/heap.h"
+#include "runtime/key_index.h"
+#include "runtime/limits.h"
 #include "runtime/number_text.h"
+#include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
 
@@ -464,4 +466,88 @@ TEST_F(Runtime, LargeArraysFindTheSameElementsInTheSameOrder) {
     ASSERT_EQ(array_element(a, k), cell) << text;
   }
   EXPECT_EQ(array_element(a, key), fresh);
+}
+
+TEST_F(Runtime, WholeNumberLengthIsTheFormattedLength) {
+  char buffer[64];
+  for (float x : {0.0f, -0.0f, 1.0f, -1.0f, 9.0f, 10.0f, 99.0f, 100.0f, 12345.0f, 99999.0f,
+                  100000.0f, 9999999.0f, 16777216.0f, 99999992.0f, 100000000.0f, 999999936.0f,
+                  -999999936.0f, -16777217.0f}) {
+    EXPECT_EQ(whole_fixed6_length(x), format_number(x, buffer)) << printf_f(x);
+  }
+  // Not whole, or too large: left to the other measures.
+  for (float x : {0.5f, -2.25f, 1e9f, -1e9f, 3e30f, INFINITY, NAN}) {
+    EXPECT_EQ(whole_fixed6_length(x), 0u) << printf_f(x);
+  }
+}
+
+TEST(Heap, NewValuesLeaveTheHeapAsANewValueAndAStoreDo) {
+  // Each maker against new_value and the store it stands for, on a heap
+  // with free blocks of the sizes it takes and on a fresh one.
+  struct Maker {
+    const char* name;
+    void (*fast)();
+    void (*plain)();
+  };
+  static const Maker makers[] = {
+      {"text", [] { new_text_value("abcdefghijk", 7); },
+       [] { store_text(new_value(), "abcdefghijk", 7); }},
+      {"empty text", [] { new_text_value("", 0); }, [] { store_text(new_value(), "", 0); }},
+      {"number", [] { new_number_value(-42.0f); }, [] { set_number(new_value(), -42.0f); }},
+      {"fraction", [] { new_number_value(2.5f); }, [] { set_number(new_value(), 2.5f); }},
+      {"count", [] { new_count_value(12345); }, [] { set_number(new_value(), 12345.0f); }},
+  };
+  for (const Maker& m : makers) {
+    for (bool with_free_blocks : {false, true}) {
+      std::vector<uint8_t> heaps[2];
+      uint32_t in_use[2];
+      for (int side = 0; side < 2; ++side) {
+        ASSERT_TRUE(heap_create(1024));
+        if (with_free_blocks) {
+          const Ref blocks[] = {heap_alloc_text(8), heap_alloc_record(8), heap_alloc_text(12),
+                                heap_alloc_text(16), heap_alloc_text(3)};
+          for (Ref b : blocks) heap_free_text(b);
+        }
+        (side ? m.plain : m.fast)();
+        heaps[side].assign(heap_base, heap_base + kHeapCeiling);
+        in_use[side] = heap_bytes_in_use();
+        heap_release();
+      }
+      EXPECT_TRUE(heaps[0] == heaps[1]) << m.name << (with_free_blocks ? ", free blocks" : "");
+      EXPECT_EQ(in_use[0], in_use[1]) << m.name;
+    }
+  }
+}
+
+TEST(KeyIndex, ATextMeasuresAlikeInEveryBlockThatHoldsIt) {
+  ASSERT_TRUE(heap_create(kMaxHeapRequest));
+  const std::string bytes = "abcdefghijklmnopqrstuvwxyz0123456789.-+@";
+  Value empty{};  // no text: the empty text
+  const KeyIndex::Key none = KeyIndex::measure(&empty);
+  EXPECT_EQ(none.length, 0u);
+  std::vector<uint32_t> hashes;
+  for (size_t length = 0; length <= bytes.size(); ++length) {
+    const std::string text = bytes.substr(0, length);
+    KeyIndex::Key first{};
+    // Blocks from tight to loose, the bytes after the terminator left over
+    // from older texts.
+    for (size_t spare : {0, 1, 3, 4, 7, 8, 13, 40}) {
+      Value v{};
+      v.text = heap_alloc_text(length + 1 + spare);
+      std::memset(text_at(v.text), 'x', heap_text_capacity(v.text));
+      std::memcpy(text_at(v.text), text.c_str(), length + 1);
+      const KeyIndex::Key key = KeyIndex::measure(&v);
+      ASSERT_EQ(key.length, length) << text << " spare " << spare;
+      if (spare == 0) first = key;
+      ASSERT_EQ(key.hash, first.hash) << text << " spare " << spare;
+    }
+    if (length == 0) {
+      EXPECT_EQ(first.hash, none.hash);
+    }
+    hashes.push_back(first.hash);
+  }
+  // Prefixes of one another still hash apart.
+  std::sort(hashes.begin(), hashes.end());
+  EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end());
+  heap_release();
 }
