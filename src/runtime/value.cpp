@@ -90,6 +90,8 @@ void store_text(Value* v, const char* text, size_t length) {
 namespace {
 // copy_text the plain way, for whatever the in-place path does not cover.
 [[gnu::noinline]] void copy_text_resized(Value* target, Ref from, size_t length) {
+  // Measured whole when the block held no terminator.
+  if (length == heap_text_capacity(from)) length = std::strlen(text_at(from));
   store_text(target, text_at(from), length);
   copy_text_kind(target->text, from);
 }
@@ -108,9 +110,7 @@ void copy_text(Value* target, const Value* source) {
   // writes the one block as store_text does.
   if (!block || block == from || length == capacity ||
       !fits_in_place(static_cast<Ref>(block), length)) [[unlikely]] {
-    // Measured whole when the block held no terminator.
-    copy_text_resized(target, static_cast<Ref>(from),
-                      length == capacity ? std::strlen(text) : length);
+    copy_text_resized(target, static_cast<Ref>(from), length);
     return;
   }
   // The marks first, so that the move, the only call, comes last: the
