@@ -7,7 +7,6 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
-#include "records/fields.h"
 #include "regex/regex.h"
 #include "runtime/value.h"
 
