@@ -24,7 +24,7 @@ const BuiltinEntry builtin_table[kBuiltinCount] = {
     {"int",     builtin_int,     1,     1,          false, false, false, false},
     {"log",     builtin_log,     1,     1,          false, false, false, false},
     {"sin",     builtin_sin,     1,     1,          false, false, false, false},
-    {"print",   builtin_print,   0,     kUnchecked, false, false, false, false},
+    {"print",   builtin_print,   0,     kUnchecked, false, true,  false, false},
     {"printf",  builtin_printf,  1,     kUnchecked, false, false, false, false},
     {"substr",  builtin_substr,  2,     3,          false, false, false, false},
     {"system",  builtin_system,  0,     1,          false, false, false, false},

@@ -48,6 +48,19 @@ class OutputLine {
     end_ = put_separator(separator, copy_terminated(text, text + capacity, at));
   }
 
+  /// Appends the `length` bytes at `text`, then `separator` unless it is NUL.
+  void put_text(const char* text, size_t length, char separator) {
+    if (length >= kMaxPiece) [[unlikely]] {
+      send();
+      write_bytes(stream_, text, length);
+      end_ = put_separator(separator, end_);
+      return;
+    }
+    char* at = reserve(length + 1);
+    std::memcpy(at, text, length);
+    end_ = put_separator(separator, at + length);
+  }
+
   /// Writes `c` at `at` unless it is NUL; returns the end of what is written.
   static char* put_separator(char c, char* at) {
     *at = c;

@@ -6,6 +6,7 @@
 #include "builtins/output_target.h"
 #include "builtins/stream_write.h"
 #include "exec/eval_stack.h"
+#include "records/fields.h"
 #include "runtime/fast_paths.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
@@ -91,8 +92,26 @@ void put_number(OutputLine& line, std::FILE* out, const Value* item, PrintSettin
   line.commit(OutputLine::put_separator(settings.separator, line.reserve(1)));
 }
 
+// A field lent to print (lend_field_text_to_call) is written from the
+// record buffer, where its text lies. One that looks numeric is printed
+// through its number, which only its store reads: it is stored first, and
+// read from its cell like any item. Null for any other item.
+[[gnu::always_inline]] inline const char* lent_item_text(const Value* item) {
+  const char* lent = lent_text_for(item);
+  if (lent && looks_numeric(lent)) [[unlikely]] {
+    store_lent_field();
+    return nullptr;
+  }
+  return lent;
+}
+
+// Only the last item can be lent (`kMayBeLent`).
+template <bool kMayBeLent>
 void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings& settings) {
-  if (!item || !has_text(item)) {
+  const char* lent = kMayBeLent ? lent_item_text(item) : nullptr;
+  if (lent) {
+    line.put_text(lent, lent_length, settings.separator);
+  } else if (!item || !has_text(item)) {
     line.commit(OutputLine::put_separator(settings.separator, line.reserve(1)));
   } else if (value_looks_numeric(item)) {
     put_number(line, out, item, settings);
@@ -107,8 +126,11 @@ void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings
 // nothing from gathering, so it is written directly. False when the item
 // is not of that kind and nothing has been written.
 bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings) {
-  if (!item || !has_text(item)) return false;
-  if (!value_looks_numeric(item)) {
+  if (const char* lent = lent_item_text(item)) {
+    write_bytes(out, lent, lent_length);
+  } else if (!item || !has_text(item)) {
+    return false;
+  } else if (!value_looks_numeric(item)) {
     // The text ends inside its block, so it is measured within it.
     const char* text = text_of(item);
     write_bytes(out, text, text_length_within(text, heap_text_capacity(item->text)));
@@ -162,7 +184,9 @@ void builtin_print() {
     return;
   }
   OutputLine line(out);
-  for (int i = bottom + 1; i < top; ++i) put_item(line, out, entry_value(eval_stack[i]), settings);
+  for (int i = bottom + 1; i < top - 1; ++i)
+    put_item<false>(line, out, entry_value(eval_stack[i]), settings);
+  if (top - bottom >= 2) put_item<true>(line, out, entry_value(eval_stack[top - 1]), settings);
   line.commit(OutputLine::put_separator(settings.terminator, line.reserve(1)));
   line.send();
   close_output_target(out);

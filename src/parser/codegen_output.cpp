@@ -1,6 +1,7 @@
 #include "parser/codegen_output.h"
 
 #include "exec/eval_stack.h"
+#include "exec/executor.h"
 #include "exec/opcodes.h"
 #include "parser/codegen_expressions.h"
 #include "parser/codegen_operands.h"
@@ -53,7 +54,16 @@ void translate_print_mark() {
   begin_argument_count();
 }
 
-void translate_empty_print_list() { emit(ELEMENT, op_symbol(field_array), op_value(zero_value)); }
+// The record is passed as `print $0` passes it, bound to a slot and pushed
+// through its alias, so that the speed layer finds the one shape of a field
+// handed to a built-in.
+void translate_empty_print_list() {
+  lays_down(Shape::kElementPopPushCall);
+  emit(ELEMENT, op_symbol(field_array), op_value(zero_value));
+  const int slot = take_binding_slot(false);
+  emit(POP, op_slot(slot), op_none());
+  emit(PUSH, op_value(alias_table[slot]), op_none());
+}
 
 void translate_print() { end_output_statement("print"); }
 

@@ -5,6 +5,7 @@
 #include "exec/binding.h"
 #include "exec/opcodes.h"
 #include "plan/shapes.h"
+#include "records/fields.h"
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 
@@ -74,7 +75,11 @@ Step element_step(const Instruction* in) {
     case Shape::kElementPopPush:
       return kStepElementPopPush;
     case Shape::kElementPopPushCall:
-      return names_no_alias(parts.call) ? kStepElementPopPushCall : kStepElementPopPush;
+      // Only a field the analysis lets the built-in read where it lies
+      // gains from the call's step; any other element is pushed as usual.
+      return names_no_alias(parts.call) && field_notes_of(in).read_in_place
+                 ? kStepElementPopPushCall
+                 : kStepElementPopPush;
     case Shape::kElementPopMatch:
       return kStepElementPopMatch;
     default:

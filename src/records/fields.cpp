@@ -746,6 +746,7 @@ FieldNotes field_notes_of(const Instruction* in) {
 namespace {
 char* lent_end = nullptr;  // the byte after the lent text, and what it held
 char lent_end_byte = 0;
+int lent_field = 0;  // the field whose text is lent
 }  // namespace
 
 namespace {
@@ -759,6 +760,7 @@ namespace {
   const int n = (entry & ~kReadInPlace) - 1;
   if (!is_pending(n)) return nullptr;
   touch(n);
+  lent_field = n;
   *cell = field_cells[n];
   char* text = const_cast<char*>(record_text()) + pending[n].start;
   *length = pending[n].length;
@@ -787,6 +789,11 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
 void return_field_text() {
   *lent_end = lent_end_byte;
   lent_cell = nullptr;
+}
+
+void store_lent_field() {
+  lent_cell = nullptr;
+  if (is_pending(lent_field)) store_pending_text(lent_field);
 }
 
 Value* whole_record_value() {

@@ -95,6 +95,12 @@ inline size_t lent_length = 0;
 inline const char* lent_text_for(const Value* cell) {
   return cell && cell == lent_cell ? lent_text : nullptr;
 }
+/// While a field's text is lent to a built-in: stores it in its cell (the
+/// room the split reserved for it) and ends the lending to the built-in,
+/// which then reads the cell as any other; the byte after the field stays
+/// terminated until return_field_text. For a reader that needs the number
+/// as well as the text.
+void store_lent_field();
 /// The VALUE of element 0 ($0), its text stored if it was still pending.
 Value* whole_record_value();
 

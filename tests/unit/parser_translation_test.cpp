@@ -235,6 +235,8 @@ TEST_F(Translation, PrintAndPrintfWithRedirection) {
   EXPECT_EQ(action_of(o),
             "PUSH marker\n"
             "ELEMENT $$$$, zero_value\n"
+            "POP slot 0\n"
+            "PUSH alias 0\n"
             "ASSIGN @t0, \"f\"\n"
             "CONCAT V(@t0), V(n)\n"
             "PUSH V(@t0)\n"
@@ -248,8 +250,8 @@ TEST_F(Translation, PrintAndPrintfWithRedirection) {
             "CONCAT V(@t1), V(b)\n"
             "PUSH V(@t1)\n"
             "ELEMENT $$$$, \"1.000000\"\n"
-            "POP slot 0\n"
-            "PUSH alias 0\n"
+            "POP slot 1\n"
+            "PUSH alias 1\n"
             "PUSH redirect\n"
             "CALL printf\n"
             "HALT\n");

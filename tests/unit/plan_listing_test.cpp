@@ -92,10 +92,10 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
        "POP slot 1 | pop (in element+pop+push)\n"
        "PUSH alias 1 | plain (in element+pop+push)\n"
-       "ELEMENT $$$$, \"3.000000\" | element+pop+push | $3 number\n"
-       "POP slot 2 | pop (in element+pop+push)\n"
-       "PUSH alias 2 | plain (in element+pop+push)\n"
-       "CALL print | call\n"
+       "ELEMENT $$$$, \"3.000000\" | element+pop+push+call | $3 number lent\n"
+       "POP slot 2 | pop (in element+pop+push+call)\n"
+       "PUSH alias 2 | plain (in element+pop+push+call)\n"
+       "CALL print | call (in element+pop+push+call)\n"
        "HALT | plain\n"},
       // W3: a field as an array subscript, the element updated through its alias.
       {"{ n[$1] += 1 }",
@@ -186,10 +186,10 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"AWK\" 0 | goto (in truth-test)\n"
        "PUSH marker | push\n"
        "PUSH \"b\" | push\n"
-       "ELEMENT $$$$, \"2.000000\" | element+pop+push+call | $2 text\n"
-       "POP slot 0 | pop (in element+pop+push+call)\n"
-       "PUSH alias 0 | plain (in element+pop+push+call)\n"
-       "CALL sub | call (in element+pop+push+call)\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop+push | $2 text\n"
+       "POP slot 0 | pop (in element+pop+push)\n"
+       "PUSH alias 0 | plain (in element+pop+push)\n"
+       "CALL sub | call\n"
        "ASSIGN @t0, V(@@RV@@) | assign\n"
        "COPY V(y), V(@t0) | copy\n"
        "HALT | plain\n"},
