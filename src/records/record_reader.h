@@ -38,6 +38,12 @@ inline constexpr size_t kRecordPadding = 64;
 /// per record, so it avoids the library's length-then-compare.
 inline bool same_text(const std::string& kept, const char* now) {
   const char* k = kept.c_str();
+  // Mostly a separator is one character: two bytes settle it.
+  if (k[0] != now[0]) return false;
+  if (k[0] == '\0') return true;
+  if (k[1] != now[1]) return false;
+  if (k[1] == '\0') return true;
+  k += 2, now += 2;
   while (*k && *k == *now) ++k, ++now;
   return *k == *now;
 }
