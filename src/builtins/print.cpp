@@ -93,12 +93,13 @@ void put_number(OutputLine& line, std::FILE* out, const Value* item, PrintSettin
 }
 
 // A field lent to print (lend_field_text_to_call) is written from the
-// record buffer, where its text lies. One that looks numeric is printed
-// through its number, which only its store reads: it is stored first, and
-// read from its cell like any item. Null for any other item.
+// record buffer, where its text lies, when its first byte shows it is no
+// number. One that may be numeric is printed through its number, which
+// only its store reads: it is stored first, and read from its cell like
+// any item. Null for any other item.
 [[gnu::always_inline]] inline const char* lent_item_text(const Value* item) {
   const char* lent = lent_text_for(item);
-  if (lent && looks_numeric(lent)) [[unlikely]] {
+  if (lent && may_start_number(lent[0])) {
     store_lent_field();
     return nullptr;
   }

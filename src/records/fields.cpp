@@ -268,12 +268,6 @@ inline bool scan_plain_decimal(const char* text, size_t length, float* out) {
   return true;
 }
 
-// Whether a text that starts with `c` can be numeric: most words show at
-// their first character that they are not.
-inline bool may_start_number(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
-}
-
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
 void scan_pending_number(int n) {

@@ -95,6 +95,11 @@ inline size_t lent_length = 0;
 inline const char* lent_text_for(const Value* cell) {
   return cell && cell == lent_cell ? lent_text : nullptr;
 }
+/// Whether a text that starts with `c` can be numeric: most words show at
+/// their first character that they are not.
+inline bool may_start_number(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
 /// While a field's text is lent to a built-in: stores it in its cell (the
 /// room the split reserved for it) and ends the lending to the built-in,
 /// which then reads the cell as any other; the byte after the field stays
