@@ -25,8 +25,9 @@ struct alignas(32) BuiltinEntry {
   /// It reads its arguments' texts alone, never their numbers.
   bool reads_texts_only;
   /// The last argument may be lent where it lies (a field's text left in
-  /// the record buffer): the built-in reads that argument's text alone, and
-  /// reaches no field while it runs.
+  /// the record buffer): the built-in reads that argument's text alone (or
+  /// has the field stored first, as print does for a text that may be a
+  /// number), and reaches no field while it runs.
   bool lends_last_argument;
   /// Called without its last argument, it works on the record instead.
   bool record_stands_for_last;

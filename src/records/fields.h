@@ -72,7 +72,7 @@ struct FieldNotes {
 FieldNotes field_notes_of(const Instruction* in);
 /// For an ELEMENT named with `read_in_place`: its element is read once,
 /// right after it, by a MATCHOP or by a built-in that reads the text of
-/// its last argument alone (length, sub, gsub). When the field's text still
+/// its last argument alone (length, sub, gsub, print). When the field's text still
 /// waits in the record buffer, that reader may read it there: the field is
 /// reached, its cell given to `*cell`, and the text, terminated for the
 /// moment, is returned; its store (into the block the split reserved for
