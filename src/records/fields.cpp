@@ -41,7 +41,7 @@ uint64_t pending_high = 0;  // fields 64..99
 // program may also hold those VALUEs by reference until the record ends.
 uint64_t touched_low = 0;
 uint64_t touched_high = 0;
-// Fields whose numbers the program can observe (see field_use.h); the
+// Fields whose numbers the program can observe (see plan/field_use.h); the
 // others are only ever read as texts, so storing their texts scans nothing.
 uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
