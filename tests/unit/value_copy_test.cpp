@@ -256,4 +256,64 @@ TEST(ValueCopy, StoredTextsFromAnywhereLeaveTheHeapAsThePlainRulesDo) {
   }
 }
 
+// CONCAT of op2's text onto op1's: the model joins the two texts aside and
+// stores the whole, as the plain machine does.
+void model_concat(Value* a, const Value* b) {
+  const std::string joined = std::string(text_of(a)) + text_of(b);
+  model_store_text(a, joined.data(), joined.size());
+  scan_number(a);
+}
+void real_concat(Value* a, const Value* b) {
+  Instruction in{};
+  in.op1.ref = ref_of(a);
+  in.op2.ref = ref_of(b);
+  exec_concat(&in);
+}
+
+// `head` and `tail` bytes joined, op1's block of `capacity` (0: no text)
+// with or without room to grow after it, op2 a text, a due number, no
+// text or op1 itself.
+Outcome run_concat(size_t head, size_t capacity, size_t tail, Kind tail_kind, bool last,
+                   void (*concat)(Value*, const Value*)) {
+  EXPECT_TRUE(heap_create(kMaxHeapRequest));
+  Value* a = new_value();
+  Value* b = tail_kind == Kind::kNone && tail == 1 ? a : new_value();
+  std::string text;
+  for (size_t i = 0; i < head + tail; ++i) text += static_cast<char>('0' + i % 10);
+  if (capacity) {
+    a->text = text_block(capacity, text.substr(0, head), 'q');
+    mark_text_numeric(a->text, true);
+  }
+  if (tail_kind == Kind::kDue) {
+    set_number(b, 12.5f);
+  } else if (b != a && tail_kind != Kind::kNone) {
+    b->text = text_block(round_up4(tail + 1) + tail % 8, text.substr(head), 'z');
+  }
+  if (!last) heap_alloc_text(16);
+  concat(a, b);
+  Outcome o = outcome_of(a);
+  heap_release();
+  return o;
+}
+
+TEST(ValueCopy, ConcatenationsLeaveTheHeapAsThePlainRulesDo) {
+  for (size_t head : {0, 1, 3, 7, 16, 40, 63, 64, 65, 120, 200}) {
+    for (size_t spare : {1, 2, 4, 8, 60, 64, 68, 100}) {
+      for (size_t tail : {0, 1, 4, 5, 17, 33, 64, 65, 90}) {
+        for (Kind kind : {Kind::kWord, Kind::kDue, Kind::kNone}) {
+          for (bool last : {false, true}) {
+            const size_t capacity = head == 0 && spare == 1 ? 0 : round_up4(head + spare);
+            std::ostringstream where;
+            where << "head " << head << ", capacity " << capacity << ", tail " << tail << ", kind "
+                  << static_cast<int>(kind) << (last ? ", last" : "");
+            const Outcome real = run_concat(head, capacity, tail, kind, last, real_concat);
+            const Outcome model = run_concat(head, capacity, tail, kind, last, model_concat);
+            if (!same_outcome(real, model, where.str())) return;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
