@@ -2,12 +2,17 @@
 // byte as the C library writes them.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <process.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "builtins/format.h"
 #include "builtins/integer_bits.h"
+#include "platform/temp_file.h"
 #include "runtime/runtime.h"
 #include "runtime/value.h"
 
@@ -20,8 +25,18 @@ std::string through_printf(const char* directive, const Value* arg) {
   compile_printf_format(directive, format);
   const Value* args[] = {arg};
 #if defined(_WIN32)
-  // No fmemopen: one binary temporary file, rewound for every directive.
-  static std::FILE* stream = std::tmpfile();
+  // No fmemopen: one binary temporary file, rewound for every directive,
+  // private to this process (tmpfile can collide between processes started
+  // at once) and gone when it is closed.
+  static std::FILE* stream = [] {
+    const std::string name =
+        ::testing::TempDir() + "quib-format-" + std::to_string(_getpid()) + ".bin";
+    const int fd = create_private_file(name.c_str());
+    release_file_name(name.c_str());
+    return fd < 0 ? nullptr : _fdopen(fd, "w+b");
+  }();
+  EXPECT_NE(stream, nullptr);
+  if (!stream) return "";
   std::rewind(stream);
   write_format(stream, format, args, 1);
   long n = std::ftell(stream);

@@ -11,6 +11,7 @@
 
 #include "driver/program_source.h"
 #include "driver/run_loop.h"
+#include "platform/temp_file.h"
 #include "scanner/scanner.h"
 
 using namespace quib;
@@ -43,14 +44,17 @@ int ends_seen = 0;
 void note_end() { ++ends_seen; }
 
 // Makes `text` the program source, from a file so that texts larger than a
-// pipe holds work too.
+// pipe holds work too. The file is private to this process and ends with
+// its descriptor (the C library's tmpfile can collide between processes
+// started at once on Windows).
 void use_program_text(const std::string& text) {
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-  std::fflush(file);
-  int fd = dup(fileno(file));
-  std::fclose(file);
+  static int serial = 0;
+  const std::string name = ::testing::TempDir() + "quib-scanner-" + std::to_string(getpid()) + "-" +
+                           std::to_string(++serial);
+  int fd = quib::create_private_file(name.c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(quib::release_file_name(name.c_str()));
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<long>(text.size()));
   ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
   reset_scanner();
   program_source_fd = fd;
