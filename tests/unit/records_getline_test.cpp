@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "child_output.h"
 #include "records_fixture.h"
 
 using namespace quib;
@@ -19,21 +20,8 @@ namespace {
 class GetlineFields : public Records {
  protected:
   std::string run_in_child(const std::string& input, bool store_all) {
-    const std::string out = ::testing::TempDir() + "quib_getline_" + std::to_string(::getpid());
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::ofstream o(out);
-      record_run(o, input, store_all);
-      o.close();
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::stringstream s;
-    s << std::ifstream(out).rdbuf();
-    std::remove(out.c_str());
-    return s.str();
+    return output_of_child("quib_getline_",
+                           [&](std::ofstream& o) { record_run(o, input, store_all); });
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "child_output.h"
 #include "records_fixture.h"
 #include "runtime/fast_paths.h"
 
@@ -26,21 +27,7 @@ class LentFields : public Records {
   enum class Loan { kNone, kToMatch, kToCall, kStoreAll };
 
   std::string run_in_child(const std::string& input, int n, Loan loan) {
-    const std::string out = ::testing::TempDir() + "quib_lent_" + std::to_string(::getpid());
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::ofstream o(out);
-      record_run(o, input, n, loan);
-      o.close();
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::stringstream s;
-    s << std::ifstream(out).rdbuf();
-    std::remove(out.c_str());
-    return s.str();
+    return output_of_child("quib_lent_", [&](std::ofstream& o) { record_run(o, input, n, loan); });
   }
 
  private:
