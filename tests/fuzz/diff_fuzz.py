@@ -116,6 +116,12 @@ def run_pair(options, case, keep=None):
     files = case.input_files(keep)
     a = run_once(options.a, args, files, case.stdin, options.timeout)
     b = run_once(options.b, args, files, case.stdin, options.timeout)
+    if a.timed_out != b.timed_out:
+        # A slow program near the limit on a loaded machine: one build may
+        # end just inside it and the other just outside. Both run again with
+        # room to end before a timeout counts as a difference.
+        a = run_once(options.a, args, files, case.stdin, options.timeout * 6)
+        b = run_once(options.b, args, files, case.stdin, options.timeout * 6)
     return a, b
 
 
