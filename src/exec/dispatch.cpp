@@ -96,6 +96,7 @@ int run_list(Instruction* head) {
                                        &&element_pop_match,
                                        &&truth_test,
                                        &&truth_jump,
+                                       &&truth_held,
                                        &&update,
                                        &&bound_update};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kStepBoundAssignArithmeticCopy + 1);
@@ -150,6 +151,7 @@ element_pop_match:
   DISPATCH();
 truth_test:  in = exec_truth_test(in); DISPATCH();
 truth_jump:  in = exec_truth_jump(in); DISPATCH();
+truth_held:  in = exec_truth_held(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
 plain:

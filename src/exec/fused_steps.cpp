@@ -184,6 +184,24 @@ Instruction* exec_truth_jump(Instruction* assign) {
   return test_and_jump(jump_target(jump));
 }
 
+// ASSIGN t, 1    EQ V(t), 0    GOTO L, as every item without a pattern
+// tests on every record. Nothing stores into the constants 1 and 0, so
+// their numbers stay 1 and 0 and their marks say numeric. Once ASSIGN has
+// given t the due number 1 in place, EQ finds two numbers it knows to be
+// numeric: it compares 1 with 0, stores nothing, and clears the flag, and
+// the GOTO is skipped (uncounted, as any jump that does not run). The
+// settled GOTO is never the list's last instruction. When the ASSIGN takes
+// the handler's path, the test runs as in the plain truth test.
+Instruction* exec_truth_held(Instruction* assign) {
+  Instruction* eq = next_instruction(assign);
+  if (!assign_in_place(assign)) [[unlikely]] {
+    exec_assign(assign);
+    return test_and_jump(eq);
+  }
+  condition_flag = 0;
+  return next_instruction(next_instruction(eq));
+}
+
 // ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its
 // text lies when the field analysis lent it.
 Instruction* exec_element_match(Instruction* element) {

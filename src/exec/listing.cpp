@@ -89,6 +89,7 @@ constexpr const char* kStepNames[] = {
     "element+pop+match",
     "truth-test",
     "truth-jump",
+    "truth-held",
     "update",
     "bound-update",
 };
@@ -108,6 +109,7 @@ int instructions_covered(uint8_t step) {
     case kStepElementPopPush:
     case kStepElementPopMatch:
     case kStepTruthTest:
+    case kStepTruthHeld:
     case kStepAssignArithmeticCopy:
     case kStepBoundAssignArithmeticCopy:
       return 2;

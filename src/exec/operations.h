@@ -35,6 +35,9 @@ void exec_bound_update(Instruction* assign);
 Instruction* exec_truth_test(Instruction* assign);
 /// ASSIGN t, C at `assign`, then a GOTO to EQ V(t), Z and its GOTO.
 Instruction* exec_truth_jump(Instruction* assign);
+/// The same truth test where C is the constant 1 and Z the constant 0:
+/// the ASSIGN's effects, then the instruction after the GOTO.
+Instruction* exec_truth_held(Instruction* assign);
 
 // The comparisons set the condition flag when the relation holds.
 void exec_equal(Instruction* in);

@@ -8,6 +8,7 @@
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
+#include "runtime/runtime.h"
 
 namespace quib {
 namespace {
@@ -94,8 +95,17 @@ bool unbound_truth(const Instruction* in, const Instruction* (*shape_at)(const I
   return eq && names_no_alias(eq);
 }
 
+// A truth test of the constant 1 against the constant 0, which never
+// holds: no instruction names either constant where it stores, so their
+// numbers never change.
+bool tests_held_truth(const Instruction* assign) {
+  const Instruction* eq = truth_test_at(assign);
+  return eq && assign->op2.ref == ref_of(one_value) && eq->op2.ref == ref_of(zero_value);
+}
+
 Step plan_step(const Instruction* in) {
-  if (unbound_truth(in, truth_test_at)) return kStepTruthTest;
+  if (unbound_truth(in, truth_test_at))
+    return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
   if (unbound_truth(in, truth_jump_at)) return kStepTruthJump;
   if (const UpdateParts update = update_at(in); update.copy) {
     const bool unbound =

@@ -49,6 +49,10 @@ enum Step : uint8_t {
   kStepTruthTest,
   // ASSIGN t, C then a GOTO to EQ V(t), Z and its GOTO.
   kStepTruthJump,
+  // A truth test of the constant 1 against the constant 0 (the pattern of
+  // an item without one, and the true arm of a truth value): the ASSIGN,
+  // then on past the GOTO, the test being false whenever it runs.
+  kStepTruthHeld,
   // ASSIGN t, v then arithmetic on t and COPY v, t: `v op= x`.
   kStepAssignArithmeticCopy,
   // The same three where an operand may name an alias (an array element

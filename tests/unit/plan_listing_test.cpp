@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "plan/steps.h"
 #include "parser_fixture.h"
 #include "plan/field_use.h"
+#include "plan/steps.h"
 #include "records/fields.h"
 
 using namespace quib;
@@ -68,9 +68,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
   const PlannedCase cases[] = {
       // W1 of the benchmark: the field read as a number, the sum updated in place.
       {"{ s += $2 } END { print s }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "ELEMENT $$$$, \"2.000000\" | element+pop | $2 number\n"
        "POP slot 0 | pop (in element+pop)\n"
        "ASSIGN @t0, V(s) | bound-update\n"
@@ -85,9 +85,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"PTS\" 0 | goto\n"
        "ASSIGN @t0, zero_value | truth-jump\n"
        "GOTO \"PTF\" 0 | goto (in truth-jump)\n"
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 1 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 1 | goto (in truth-held)\n"
        "PUSH marker | push\n"
        "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
        "POP slot 1 | pop (in element+pop+push)\n"
@@ -99,9 +99,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "HALT | plain\n"},
       // W3: a field as an array subscript, the element updated through its alias.
       {"{ n[$1] += 1 }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "ELEMENT $$$$, \"1.000000\" | element+pop | $1 number\n"
        "POP slot 0 | pop (in element+pop)\n"
        "ELEMENT n, alias 0 | plain\n"
@@ -112,9 +112,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "HALT | plain\n"},
       // W4: the record lent to length.
       {"{ t += length($0) + NF }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "PUSH marker | push\n"
        "ELEMENT $$$$, \"0.000000\" | element+pop+push+call | $0 text lent\n"
        "POP slot 0 | pop (in element+pop+push+call)\n"
@@ -128,9 +128,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "HALT | plain\n"},
       // W5: printf reads its arguments' numbers.
       {"{ printf \"%-10s %6d %8.2f\\n\", $1, $2, $3 }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "PUSH marker | push\n"
        "PUSH \"%-10s %6d %8.2f\n\" | push\n"
        "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
@@ -146,9 +146,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "HALT | plain\n"},
       // W6: the record lent to gsub as its target.
       {"{ x = gsub(/a/, \"A\", $0); c += 1 }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "PUSH marker | push\n"
        "PUSH \"a\" | push\n"
        "PUSH \"A\" | push\n"
@@ -172,18 +172,18 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"MTS\" 0 | goto\n"
        "ASSIGN @t0, zero_value | truth-jump\n"
        "GOTO \"MTF\" 0 | goto (in truth-jump)\n"
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 1 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 1 | goto (in truth-held)\n"
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
        "HALT | plain\n"},
       // sub without a target reaches the record: the field it is given is not lent.
       {"{ y = sub(/b/, $2) }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "PUSH marker | push\n"
        "PUSH \"b\" | push\n"
        "ELEMENT $$$$, \"2.000000\" | element+pop+push | $2 text\n"
@@ -193,11 +193,41 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(@@RV@@) | assign\n"
        "COPY V(y), V(@t0) | copy\n"
        "HALT | plain\n"},
+      // An item without a pattern goes straight on to its action: its test
+      // of the constant 1 never holds.
+      {"{ print }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
+       "POP slot 0 | pop (in element+pop+push+call)\n"
+       "PUSH alias 0 | plain (in element+pop+push+call)\n"
+       "CALL print | call (in element+pop+push+call)\n"
+       "HALT | plain\n"},
+      // The true arm of a negated match assigns 0, which the test finds
+      // equal to 0: a truth test that jumps, not a held one.
+      {"$1 !~ /x/ { print }",
+       "ELEMENT $$$$, \"1.000000\" | element+pop+match | $1 text lent\n"
+       "POP slot 0 | pop (in element+pop+match)\n"
+       "MATCHOP alias 0, \"x\" | plain (in element+pop+match)\n"
+       "GOTO \"MTS\" 0 | goto\n"
+       "ASSIGN @t0, one_value | truth-jump\n"
+       "GOTO \"MTF\" 0 | goto (in truth-jump)\n"
+       "ASSIGN @t0, zero_value | truth-test\n"
+       "EQ V(@t0), zero_value | equal (in truth-test)\n"
+       "GOTO \"AWK\" 1 | goto (in truth-test)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
+       "POP slot 1 | pop (in element+pop+push+call)\n"
+       "PUSH alias 1 | plain (in element+pop+push+call)\n"
+       "CALL print | call (in element+pop+push+call)\n"
+       "HALT | plain\n"},
       // A computed subscript can name any field: no field is noted.
       {"{ i = 1; print $i }",
-       "ASSIGN @t0, one_value | truth-test\n"
-       "EQ V(@t0), zero_value | equal (in truth-test)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-test)\n"
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "COPY V(i), \"1.000000\" | copy\n"
        "PUSH marker | push\n"
        "ELEMENT $$$$, V(i) | element+pop+push\n"
