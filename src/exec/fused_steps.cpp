@@ -192,14 +192,20 @@ Instruction* exec_truth_jump(Instruction* assign) {
 // the GOTO is skipped (uncounted, as any jump that does not run). The
 // settled GOTO is never the list's last instruction. When the ASSIGN takes
 // the handler's path, the test runs as in the plain truth test.
+namespace {
+// Kept out of line, so that the held test's own path stays small where the
+// dispatch loop takes it in.
+[[gnu::noinline, gnu::cold]] Instruction* truth_test_by_handlers(Instruction* assign) {
+  exec_assign(assign);
+  return test_and_jump(next_instruction(assign));
+}
+}  // namespace
+
 Instruction* exec_truth_held(Instruction* assign) {
-  Instruction* eq = next_instruction(assign);
-  if (!assign_in_place(assign)) [[unlikely]] {
-    exec_assign(assign);
-    return test_and_jump(eq);
-  }
+  if (!assign_in_place(assign)) [[unlikely]]
+    return truth_test_by_handlers(assign);
   condition_flag = 0;
-  return next_instruction(next_instruction(eq));
+  return next_instruction(next_instruction(next_instruction(assign)));
 }
 
 // ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its
