@@ -1,5 +1,7 @@
 // split: a text cut into the elements 1, 2, ... of an array at the first
 // character of a separator, with white space around elements dropped.
+#include <optional>
+
 #include "builtins/arguments.h"
 #include "builtins/builtins.h"
 #include "runtime/array.h"
@@ -17,33 +19,6 @@ const char* skip_white(const char* p) {
   while (is_white(*p)) ++p;
   return p;
 }
-
-// Appends elements to a fresh list of `array` (none when the array is
-// unknown: the elements are then only counted).
-struct ElementAppender {
-  Symbol* array;
-  Assoc* tail = nullptr;
-  int count = 0;
-
-  void append(const char* text, size_t length) {
-    ++count;
-    if (!array) return;
-    Value* cell = new_text_value(text, length);
-    scan_number(cell);
-    Value* key = new_count_value(static_cast<uint32_t>(count));
-    Assoc* element = new_assoc();
-    element->key = ref_of(key);
-    element->value = ref_of(cell);
-    element->last = 1;
-    if (tail) {
-      tail->next = ref_of(element);
-      tail->last = 0;
-    } else {
-      array->target = ref_of(element);
-    }
-    tail = element;
-  }
-};
 
 }  // namespace
 
@@ -64,14 +39,10 @@ void builtin_split() {
   }
   const char c = argument_text(separator)[0];
   Symbol* array = a ? deref<Symbol>(a->owner) : nullptr;
-  if (array) {
-    // The old elements go back to the heap only after the running list has
-    // ended: a binding slot or the for-in iterator may still name them, and
-    // the text being split may be one of them.
-    retire_elements(array);
-    array->kind = kKindArray;
-  }
-  ElementAppender elements{array};
+  // Without an array the elements are only counted.
+  std::optional<SplitList> elements;
+  if (array) elements.emplace(array);
+  int count = 0;
   // The arena never moves, so the text stays put while elements are made.
   const char* p = argument_text(s);
   while (true) {
@@ -84,12 +55,14 @@ void builtin_split() {
         ++q;
       } while (*q != '\0' && *q != c);
     }
-    elements.append(p, static_cast<size_t>(q - p));
+    ++count;
+    if (elements) elements->append(p, static_cast<size_t>(q - p));
     if (*q != '\0') ++q;  // past the separator
     p = skip_white(q);
     if (*p == '\0') break;
   }
-  set_number(rv_value(), static_cast<float>(elements.count));
+  if (elements) elements->finish();
+  set_number(rv_value(), static_cast<float>(count));
 }
 
 }  // namespace quib

@@ -195,7 +195,7 @@ inline void reserve_field_block(int n) {
 }  // namespace
 
 void init_fields() {
-  heap_short_hook = release_spare_blocks;
+  add_heap_short_hook(release_spare_blocks);
   for (int n = 0; n < kFieldCount; ++n) set_spare(n, spare_blocks[n]);
   forget_constant_fields();
   keys_in_order = 0;

@@ -10,13 +10,30 @@
 #include "runtime/field_elements.h"
 #include "runtime/key_index.h"
 #include "runtime/limits.h"
+#include "runtime/number_text.h"
 #include "runtime/runtime.h"
+#include "runtime/text_bytes.h"
 #include "runtime/value.h"
 
 namespace quib {
 
 namespace {
-std::vector<Ref> retired_lists;
+// An element list and the array SYMBOL it belongs or belonged to.
+struct ElementList {
+  Ref array;
+  Ref head;
+};
+std::vector<ElementList> retired_lists;
+// One entry for each array that has parked a list, its head 0 while none
+// waits; in the order the arrays first parked, which is the order the heap
+// gets them back when it runs short.
+struct ParkedList {
+  Ref array;
+  Ref head;
+  uint32_t reclaim;  // the reclaim_retired_lists that parked it
+};
+std::vector<ParkedList> parked_lists;
+uint32_t reclaims = 0;
 
 // Large arrays get an index from key text to element beside the list, so a
 // lookup need not compare every key. The list itself, and its order, stay
@@ -67,6 +84,64 @@ ArrayIndex* build_index(Symbol* array) {
   heap_free_block(deref<Value>(v)->text);
   heap_free_block(v);
 }
+
+// Each element from `a` on gives back its key's text, the key, its value's
+// text, the value and itself, in that order; the element's fields are read
+// before the element itself is freed.
+void release_list(Ref a) {
+  while (a) {
+    const Assoc element = *deref<Assoc>(a);
+    release_value(element.key);
+    release_value(element.value);
+    heap_free_block(a);
+    a = element.last ? 0 : element.next;
+  }
+}
+
+// A parked element gives its blocks back in the reverse of the order in
+// which SplitList's requests take them: itself, its key's text, the key,
+// its value's text, the value. The free lists are last in, first out, so
+// the requests of the element that takes its place then get its blocks
+// again, one for one, while their sizes agree. Returns the next element.
+Ref release_element_backwards(Ref a) {
+  const Assoc element = *deref<Assoc>(a);
+  heap_free_block(a);
+  heap_free_block(deref<Value>(element.key)->text);
+  heap_free_block(element.key);
+  heap_free_block(deref<Value>(element.value)->text);
+  heap_free_block(element.value);
+  return element.last ? 0 : element.next;
+}
+
+// The parked elements a running split has not reached yet: they are given
+// back when the heap runs short like any parked list.
+Ref split_parked_rest = 0;
+
+ParkedList* parked_entry(Ref array) {
+  for (ParkedList& p : parked_lists) {
+    if (p.array == array) return &p;
+  }
+  return nullptr;
+}
+
+// The heap runs short: every parked list gives its space back.
+void release_parked_lists() {
+  release_list(split_parked_rest);
+  split_parked_rest = 0;
+  for (ParkedList& p : parked_lists) {
+    release_list(p.head);
+    p.head = 0;
+  }
+}
+
+// The parked list of `array`, which no longer waits; 0 when it has none.
+Ref take_parked_list(const Symbol* array) {
+  ParkedList* entry = parked_lists.empty() ? nullptr : parked_entry(ref_of(array));
+  if (!entry) return 0;
+  const Ref head = entry->head;
+  entry->head = 0;
+  return head;
+}
 }  // namespace
 
 void forget_array_indexes() {
@@ -74,6 +149,8 @@ void forget_array_indexes() {
   indexes.clear();
   retired_lists.clear();
   retired_lists_waiting = false;
+  parked_lists.clear();
+  split_parked_rest = 0;
 }
 
 void retire_elements(Symbol* array) {
@@ -84,25 +161,31 @@ void retire_elements(Symbol* array) {
     index->active = false;
   }
   if (array->kind == kKindArray && array->target) {
-    retired_lists.push_back(array->target);
+    retired_lists.push_back({ref_of(array), array->target});
     retired_lists_waiting = true;
   }
   array->target = 0;
 }
 
 void reclaim_retired_lists() {
-  // Each element gives back its key's text, the key, its value's text, the
-  // value and itself, in that order; the element's fields are read before
-  // the element itself is freed.
-  for (Ref head : retired_lists) {
-    Ref a = head;
-    while (a) {
-      const Assoc element = *deref<Assoc>(a);
-      release_value(element.key);
-      release_value(element.value);
-      heap_free_block(a);
-      a = element.last ? 0 : element.next;
+  // The last list each array retired is parked; any list it parked before
+  // and did not take back, and the lists it retired before the last, are
+  // given back.
+  ++reclaims;
+  for (size_t i = retired_lists.size(); i-- > 0;) {
+    const ElementList list = retired_lists[i];
+    ParkedList* entry = parked_entry(list.array);
+    if (!entry) {
+      add_heap_short_hook(release_parked_lists);
+      entry = &parked_lists.emplace_back(ParkedList{list.array, 0, 0});
     }
+    if (entry->reclaim == reclaims) {
+      release_list(list.head);
+      continue;
+    }
+    release_list(entry->head);
+    entry->head = list.head;
+    entry->reclaim = reclaims;
   }
   retired_lists.clear();
   retired_lists_waiting = false;
@@ -155,6 +238,89 @@ Value* array_element(Symbol* array, const Value* subscript) {
     index->final_element = ref_of(element);
   }
   return cell;
+}
+
+SplitList::SplitList(Symbol* array) : array_(array) {
+  // The old elements go back to the heap only after the running list has
+  // ended: a binding slot or the for-in iterator may still name them, and
+  // the text being split may be one of them. The parked list is of an
+  // earlier run, which nothing holds.
+  retire_elements(array);
+  array->kind = kKindArray;
+  split_parked_rest = take_parked_list(array);
+}
+
+void SplitList::link(Assoc* element) {
+  if (tail_) {
+    tail_->next = ref_of(element);
+    tail_->last = 0;
+  } else {
+    array_->target = ref_of(element);
+  }
+  tail_ = element;
+}
+
+void SplitList::append_new(const char* text, size_t length) {
+  Value* cell = new_text_value(text, length);
+  scan_number(cell);
+  Value* key = new_count_value(static_cast<uint32_t>(count_));
+  Assoc* element = new_assoc();
+  element->key = ref_of(key);
+  element->value = ref_of(cell);
+  element->last = 1;
+  link(element);
+}
+
+// The parked element next in line takes the new element in place when its
+// blocks have the sizes the new element's requests would take: given back
+// by release_element_backwards, exactly those blocks would come back. It is
+// then left as new_text_value, scan_number, new_count_value and new_assoc
+// would leave it, and the free lists as they are.
+bool SplitList::reuse_parked(const char* text, size_t length) {
+  using namespace heap_detail;
+  Assoc* element = deref<Assoc>(split_parked_rest);
+  Value* cell = deref<Value>(element->value);
+  Value* key = deref<Value>(element->key);
+  const Ref text_block = cell->text, key_block = key->text;
+  const uint32_t need = needed_size(length + 1);
+  const size_t key_length = decimal_digits(static_cast<uint32_t>(count_)) + 7;
+  if (!text_block || need >= kSmallLimit || size_word(text_block) != need || !key_block ||
+      size_word(key_block) != needed_size(key_length + 1)) {
+    return false;
+  }
+  split_parked_rest = element->last ? 0 : element->next;
+  cell->owner = 0;
+  cell->number = 0;
+  state_word(text_block) = kText;
+  char* dest = text_at(text_block);
+  move_bytes(dest, text, length);
+  dest[length] = '\0';
+  scan_number(cell);
+  key->owner = 0;
+  key->number = static_cast<float>(count_);
+  using namespace value_marks;
+  state_word(key_block) = static_cast<uint16_t>(kText | kNumericKnown | kNumeric | kNumberTextDue |
+                                                (key_length - 8) << kDueLengthShift);
+  text_at(key_block)[0] = '\0';
+  element->owner = 0;
+  element->next = 0;
+  element->last = 1;
+  element->field_number = 0;
+  link(element);
+  return true;
+}
+
+void SplitList::append(const char* text, size_t length) {
+  ++count_;
+  if (split_parked_rest) {
+    if (kFastPaths && reuse_parked(text, length)) return;
+    split_parked_rest = release_element_backwards(split_parked_rest);
+  }
+  append_new(text, length);
+}
+
+void SplitList::finish() {
+  while (split_parked_rest) split_parked_rest = release_element_backwards(split_parked_rest);
 }
 
 }  // namespace quib

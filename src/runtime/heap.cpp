@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
@@ -128,7 +129,17 @@ int64_t bump(uint32_t need) {
   return block;
 }
 
+// The hooks of add_heap_short_hook.
+std::vector<void (*)()> short_hooks;
+
 }  // namespace
+
+void add_heap_short_hook(void (*hook)()) {
+  for (void (*added)() : short_hooks) {
+    if (added == hook) return;
+  }
+  short_hooks.push_back(hook);
+}
 
 bool heap_create(uint32_t initial_size) {
   if (initial_size < 1 || initial_size > kMaxHeapRequest) return false;
@@ -151,7 +162,7 @@ Ref heap_detail::allocate_slowly(size_t size, uint16_t state) {
   int64_t block = take_free(need, false);
   if (block < 0) block = bump(need);
   if (block < 0) {
-    if (heap_short_hook) heap_short_hook();
+    for (void (*hook)() : short_hooks) hook();
     coalesce();
     block = take_free(need, true);
     if (block < 0) block = bump(need);

@@ -127,10 +127,11 @@ inline uint16_t& heap_text_marks(Ref block) {
   return *reinterpret_cast<uint16_t*>(heap_base + block - 2);
 }
 
-/// Called when a request finds no free block of its size and no room at the
-/// top, before neighbouring free blocks are merged: a part that keeps blocks
-/// back for reuse gives them up here.
-inline void (*heap_short_hook)() = nullptr;
+/// Adds a hook that is called when a request finds no free block of its size
+/// and no room at the top, before neighbouring free blocks are merged: a
+/// part that keeps blocks back for reuse gives them up there. The hooks run
+/// in the order they were first added; adding one again changes nothing.
+void add_heap_short_hook(void (*hook)());
 
 /// Bytes the heap currently spans (its logical size), and the bytes in use.
 uint32_t heap_size();
