@@ -1,5 +1,6 @@
 // split: a text cut into the elements 1, 2, ... of an array at the first
 // character of a separator, with white space around elements dropped.
+#include <cstdint>
 #include <optional>
 
 #include "builtins/arguments.h"
@@ -11,8 +12,12 @@
 namespace quib {
 namespace {
 
+// Blank, tab, line feed, vertical tab, form feed and carriage return.
 bool is_white(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  constexpr uint64_t kWhite = uint64_t{1} << ' ' | uint64_t{1} << '\t' | uint64_t{1} << '\n' |
+                              uint64_t{1} << '\v' | uint64_t{1} << '\f' | uint64_t{1} << '\r';
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && (kWhite >> byte & 1);
 }
 
 const char* skip_white(const char* p) {

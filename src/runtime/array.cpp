@@ -260,9 +260,59 @@ void SplitList::link(Assoc* element) {
   tail_ = element;
 }
 
+namespace {
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+
+// scan_number of a cell whose text, the `length` bytes at `text`, was just
+// stored there. Most elements show at their first byte that they are not
+// numbers; most numeric ones are an optional sign and at most 7 digits with
+// at most one period among them, read in one pass as the digits over the
+// power of ten of the decimals, the quotient the value layer's scan gives
+// such a text. Any other text is scanned the general way.
+[[gnu::always_inline]] inline void scan_element_number(Value* cell, const char* text,
+                                                       size_t length) {
+  if (!kFastPaths) {
+    scan_number(cell);
+    return;
+  }
+  const unsigned char first = length ? static_cast<unsigned char>(text[0]) : 0;
+  if (first - unsigned{'0'} >= 10 && first != '.' && first != '+' && first != '-') {
+    mark_text_numeric(cell->text, false);
+    return;
+  }
+  const char* p = text;
+  const char* const end = text + length;
+  const bool negative = first == '-';
+  if (first == '-' || first == '+') ++p;
+  if (end - p <= 8) {
+    uint32_t digits = 0;
+    int count = 0;
+    const char* period = nullptr;
+    for (; p < end; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (d < 10) {
+        digits = digits * 10 + d;
+        ++count;
+      } else if (*p == '.' && !period) {
+        period = p;
+      } else {
+        break;
+      }
+    }
+    if (p == end && count >= 1 && count <= 7) {
+      const float x = static_cast<float>(digits) / kPowersOfTen[period ? end - period - 1 : 0];
+      cell->number = negative ? -x : x;
+      mark_text_numeric(cell->text, true);
+      return;
+    }
+  }
+  scan_number(cell);
+}
+}  // namespace
+
 void SplitList::append_new(const char* text, size_t length) {
   Value* cell = new_text_value(text, length);
-  scan_number(cell);
+  scan_element_number(cell, text, length);
   Value* key = new_count_value(static_cast<uint32_t>(count_));
   Assoc* element = new_assoc();
   element->key = ref_of(key);
@@ -283,9 +333,8 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
   Value* key = deref<Value>(element->key);
   const Ref text_block = cell->text, key_block = key->text;
   const uint32_t need = needed_size(length + 1);
-  const size_t key_length = decimal_digits(static_cast<uint32_t>(count_)) + 7;
   if (!text_block || need >= kSmallLimit || size_word(text_block) != need || !key_block ||
-      size_word(key_block) != needed_size(key_length + 1)) {
+      size_word(key_block) != key_block_size_) {
     return false;
   }
   split_parked_rest = element->last ? 0 : element->next;
@@ -295,12 +344,12 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
   char* dest = text_at(text_block);
   move_bytes(dest, text, length);
   dest[length] = '\0';
-  scan_number(cell);
+  scan_element_number(cell, text, length);
   key->owner = 0;
   key->number = static_cast<float>(count_);
   using namespace value_marks;
   state_word(key_block) = static_cast<uint16_t>(kText | kNumericKnown | kNumeric | kNumberTextDue |
-                                                (key_length - 8) << kDueLengthShift);
+                                                (key_length_ - 8) << kDueLengthShift);
   text_at(key_block)[0] = '\0';
   element->owner = 0;
   element->next = 0;
@@ -311,7 +360,12 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
 }
 
 void SplitList::append(const char* text, size_t length) {
-  ++count_;
+  if (++count_ == wider_from_) {
+    // The key's text has one digit more from here on.
+    wider_from_ *= 10;
+    ++key_length_;
+    key_block_size_ = heap_detail::needed_size(key_length_ + 1);
+  }
   if (split_parked_rest) {
     if (kFastPaths && reuse_parked(text, length)) return;
     split_parked_rest = release_element_backwards(split_parked_rest);

@@ -51,6 +51,11 @@ class SplitList {
   Symbol* array_;
   Assoc* tail_ = nullptr;
   int count_ = 0;
+  // The length of the count's "%f" text, the size of the block it takes,
+  // and the count from which both grow.
+  size_t key_length_ = 8;
+  uint32_t key_block_size_ = heap_detail::needed_size(9);
+  int wider_from_ = 10;
 };
 /// Drops every array index and retired list: a new heap starts (the
 /// records they name belong to the old one).

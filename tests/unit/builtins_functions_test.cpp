@@ -1,4 +1,6 @@
 // length, split, index, int, substr, the math functions and system.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "builtins_fixture.h"
@@ -78,6 +80,38 @@ TEST_F(Functions, SplitReplacesTheOldElementsAndReadsNumbers) {
   ASSERT_EQ(elements_of(array), (std::vector<std::string>{"12", "x"}));
   EXPECT_EQ(deref<Value>(first_element(array)->value)->number, 12);
   EXPECT_EQ(result_text(), "2.000000");
+}
+
+TEST_F(Functions, SplitElementsReadTheirNumbersAsScanNumberDoes) {
+  const std::vector<std::string> texts = {
+      "7",     "007",       "-3",    "+4",   "+.5", "5.",   ".",       "-",        "..5",
+      "1.2.3", "99.5",      "1e3",   "0x1A", "-.",  "3.25", "1234567", "12345678", "0.0000001",
+      "abc",   "9999999.5", "65536", "",     "-0",  "12a",  "1 5",     "+",        "-1234567.",
+  };
+  // Elements of every length class, split again and again: the later
+  // splits take the parked elements of the ones before.
+  Symbol* array = install_symbol("a", true);
+  Value* holder = symbol_value(array);
+  for (int round = 0; round < 3; ++round) {
+    std::string joined;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      joined += texts[(i + round) % texts.size()] + ",";
+    }
+    call(builtin_split, {text(joined.c_str()), holder, text(",")});
+    reclaim_retired_elements();
+    size_t i = 0;
+    for (const Assoc* a = first_element(array); a; a = next_element(a), ++i) {
+      const std::string& t = texts[(i + round) % texts.size()];
+      Value* expected = new_value();
+      store_text(expected, t.c_str());
+      scan_number(expected);
+      const Value* got = deref<Value>(a->value);
+      ASSERT_EQ(text_of(got), t);
+      EXPECT_EQ(value_looks_numeric(got), value_looks_numeric(expected)) << t;
+      EXPECT_EQ(std::memcmp(&got->number, &expected->number, sizeof(float)), 0) << t;
+    }
+    EXPECT_EQ(i, texts.size());
+  }
 }
 
 TEST_F(Functions, SplitKeepsElementsLongerThan511Characters) {
