@@ -201,11 +201,10 @@ class ProgramGenerator:
         if name == "int":
             return f"int({e()})"
         if name == "split":
-            arrays = [a for a in ARRAYS if a not in ctx.walked]
-            if not arrays:
-                return f"length({e()})"
+            # An array being walked may be split too: the walk goes on over
+            # the elements it started with, which the split no longer adds to.
             sep = "" if self.chance(0.5) else ", " + self.pick(['","', '" "', '":"', '"a"', '""', "FS"])
-            return f"split({e()}, {self.pick(arrays)}{sep})"
+            return f"split({e()}, {self.pick(ARRAYS)}{sep})"
         if name in ("sub", "gsub"):
             if self.chance(0.75):
                 pattern = "/" + self.regex(may_be_empty=(name == "sub")) + "/"
@@ -338,7 +337,28 @@ class ProgramGenerator:
         ctx.loop_depth -= 1
         return body
 
+    def split_walk(self, ctx):
+        """An array split anew (from the record, a field or a text of
+        another shape, so with more or fewer elements than the last time)
+        and walked at once."""
+        array = self.pick(ARRAYS)
+        source = self.pick(["$0", "$0", "$1", "$2", "$NF", "($0 \" \" $0)", self.string_constant(),
+                            self.expression(ctx, 2, False)])
+        sep = self.pick(["", "", ', " "', ', ","', ', "a"', ', "."', ', ""'])
+        self.loop_serial += 1
+        key = f"k{self.loop_serial}"
+        ctx.walked.add(array)
+        saved = dict(ctx.walk_key)
+        ctx.walk_key = dict(saved, **{array: key})
+        body = [Node(f"print {key}, {array}[{key}];")] + self.loop_body(ctx)
+        ctx.walked.discard(array)
+        ctx.walk_key = saved
+        return Node(f"{self.variable(ctx)} = split({source}, {array}{sep}); for ({key} in {array}) {{ ",
+                    body, " }")
+
     def statement(self, ctx):
+        if not ctx.walked and ctx.nesting < 2 and self.chance(0.04):
+            return self.split_walk(ctx)
         r = self.rng.random()
         deep = ctx.nesting >= 2
         if r < 0.22:
