@@ -263,50 +263,59 @@ void SplitList::link(Assoc* element) {
 namespace {
 constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
-// scan_number of a cell whose text, the `length` bytes at `text`, was just
-// stored there. Most elements show at their first byte that they are not
-// numbers; most numeric ones are an optional sign and at most 7 digits with
-// at most one period among them, read in one pass as the digits over the
-// power of ten of the decimals, the quotient the value layer's scan gives
-// such a text. Any other text is scanned the general way.
-[[gnu::always_inline]] inline void scan_element_number(Value* cell, const char* text,
-                                                       size_t length) {
-  if (!kFastPaths) {
-    scan_number(cell);
-    return;
-  }
+// What scan_number finds in a split element's text, the `length` bytes at
+// `text`, for the texts it can tell in one pass: most elements show at
+// their first byte that they are not numbers, and most numeric ones are an
+// optional sign and at most 7 digits with at most one period among them,
+// read as the digits over the power of ten of the decimals, the quotient
+// the value layer's scan gives such a text.
+enum class ElementKind { kWord, kNumber, kOther };
+[[gnu::always_inline]] inline ElementKind element_kind(const char* text, size_t length, float* x) {
   const unsigned char first = length ? static_cast<unsigned char>(text[0]) : 0;
   if (first - unsigned{'0'} >= 10 && first != '.' && first != '+' && first != '-') {
-    mark_text_numeric(cell->text, false);
-    return;
+    return ElementKind::kWord;
   }
   const char* p = text;
   const char* const end = text + length;
   const bool negative = first == '-';
   if (first == '-' || first == '+') ++p;
-  if (end - p <= 8) {
-    uint32_t digits = 0;
-    int count = 0;
-    const char* period = nullptr;
-    for (; p < end; ++p) {
-      const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-      if (d < 10) {
-        digits = digits * 10 + d;
-        ++count;
-      } else if (*p == '.' && !period) {
-        period = p;
-      } else {
-        break;
-      }
-    }
-    if (p == end && count >= 1 && count <= 7) {
-      const float x = static_cast<float>(digits) / kPowersOfTen[period ? end - period - 1 : 0];
-      cell->number = negative ? -x : x;
-      mark_text_numeric(cell->text, true);
-      return;
+  if (end - p > 8) return ElementKind::kOther;
+  uint32_t digits = 0;
+  int count = 0;
+  const char* period = nullptr;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d < 10) {
+      digits = digits * 10 + d;
+      ++count;
+    } else if (*p == '.' && !period) {
+      period = p;
+    } else {
+      return ElementKind::kOther;
     }
   }
-  scan_number(cell);
+  if (count < 1 || count > 7) return ElementKind::kOther;
+  const float quotient = static_cast<float>(digits) / kPowersOfTen[period ? end - period - 1 : 0];
+  *x = negative ? -quotient : quotient;
+  return ElementKind::kNumber;
+}
+
+// scan_number of a cell whose text, the `length` bytes at `text`, was just
+// stored there.
+inline void scan_element_number(Value* cell, const char* text, size_t length) {
+  float x;
+  switch (kFastPaths ? element_kind(text, length, &x) : ElementKind::kOther) {
+    case ElementKind::kWord:
+      mark_text_numeric(cell->text, false);
+      return;
+    case ElementKind::kNumber:
+      cell->number = x;
+      mark_text_numeric(cell->text, true);
+      return;
+    case ElementKind::kOther:
+      scan_number(cell);
+      return;
+  }
 }
 }  // namespace
 
@@ -328,34 +337,63 @@ void SplitList::append_new(const char* text, size_t length) {
 // would leave it, and the free lists as they are.
 bool SplitList::reuse_parked(const char* text, size_t length) {
   using namespace heap_detail;
-  Assoc* element = deref<Assoc>(split_parked_rest);
-  Value* cell = deref<Value>(element->value);
-  Value* key = deref<Value>(element->key);
+  using namespace value_marks;
+  // The Refs are all of blocks in use: the heap's base is read once, and no
+  // Ref is tested for null.
+  uint8_t* const base = heap_base;
+  const Ref element_ref = split_parked_rest;
+  auto* element = reinterpret_cast<Assoc*>(base + element_ref);
+  auto* cell = reinterpret_cast<Value*>(base + element->value);
+  auto* key = reinterpret_cast<Value*>(base + element->key);
   const Ref text_block = cell->text, key_block = key->text;
+  const auto block_size = [base](Ref block) {
+    return *reinterpret_cast<const uint16_t*>(base + block - kHeaderSize);
+  };
+  const auto state = [base](Ref block) -> uint16_t& {
+    return *reinterpret_cast<uint16_t*>(base + block - kHeaderSize + 2);
+  };
   const uint32_t need = needed_size(length + 1);
-  if (!text_block || need >= kSmallLimit || size_word(text_block) != need || !key_block ||
-      size_word(key_block) != key_block_size_) {
+  if (!text_block || need >= kSmallLimit || block_size(text_block) != need || !key_block ||
+      block_size(key_block) != key_block_size_) {
     return false;
   }
   split_parked_rest = element->last ? 0 : element->next;
-  cell->owner = 0;
-  cell->number = 0;
-  state_word(text_block) = kText;
-  char* dest = text_at(text_block);
+  char* dest = reinterpret_cast<char*>(base + text_block);
   move_bytes(dest, text, length);
   dest[length] = '\0';
-  scan_element_number(cell, text, length);
+  cell->owner = 0;
+  float x = 0;
+  switch (element_kind(text, length, &x)) {
+    case ElementKind::kWord:
+      state(text_block) = kText | kNumericKnown;
+      cell->number = 0;
+      break;
+    case ElementKind::kNumber:
+      state(text_block) = kText | kNumericKnown | kNumeric;
+      cell->number = x;
+      break;
+    case ElementKind::kOther:
+      state(text_block) = kText;
+      cell->number = 0;
+      scan_number(cell);
+      break;
+  }
   key->owner = 0;
   key->number = static_cast<float>(count_);
-  using namespace value_marks;
-  state_word(key_block) = static_cast<uint16_t>(kText | kNumericKnown | kNumeric | kNumberTextDue |
-                                                (key_length_ - 8) << kDueLengthShift);
-  text_at(key_block)[0] = '\0';
+  state(key_block) = static_cast<uint16_t>(kText | kNumericKnown | kNumeric | kNumberTextDue |
+                                           (key_length_ - 8) << kDueLengthShift);
+  base[key_block] = '\0';
   element->owner = 0;
   element->next = 0;
   element->last = 1;
   element->field_number = 0;
-  link(element);
+  if (tail_) {
+    tail_->next = element_ref;
+    tail_->last = 0;
+  } else {
+    array_->target = element_ref;
+  }
+  tail_ = element;
   return true;
 }
 
