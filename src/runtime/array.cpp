@@ -59,7 +59,7 @@ const char* key_text(const Assoc* a) { return text_of(deref<Value>(a->key)); }
 
 // The cell of a found element. A field's text may still wait in the record
 // buffer: it is stored the moment the program reaches the field.
-Value* cell_of(const Symbol* array, const Assoc* a) {
+[[gnu::always_inline]] inline Value* cell_of(const Symbol* array, const Assoc* a) {
   if (array == field_array) reach_field(a->field_number);
   return deref<Value>(a->value);
 }
@@ -197,30 +197,11 @@ Assoc* new_assoc() {
   return deref<Assoc>(r);
 }
 
-Value* array_element(Symbol* array, const Value* subscript) {
-  if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
-  if (kFastPaths && array == field_array) {
-    if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
-  }
-  Assoc* final_element = nullptr;
-  ArrayIndex* index = index_of(array);
-  KeyIndex::Key wanted;
-  if (index) {
-    wanted = KeyIndex::measure(subscript);
-    if (Ref found = index->by_key.find(wanted)) return cell_of(array, deref<Assoc>(found));
-    final_element = deref<Assoc>(index->final_element);
-  } else {
-    const char* text = text_of(subscript);
-    int walked = 0;
-    for (Assoc* a = first_element(array); a; a = next_element(a), ++walked) {
-      if (std::strcmp(key_text(a), text) == 0) return cell_of(array, a);
-      final_element = a;
-    }
-    if (kFastPaths && walked >= kIndexedFrom) {
-      index = build_index(array);
-      wanted = KeyIndex::measure(subscript);
-    }
-  }
+namespace {
+// A new element at the end of the list after `final_element` (null: the
+// list is empty), its key a copy of the subscript; an index learns it.
+Value* append_element(Symbol* array, const Value* subscript, Assoc* final_element,
+                      ArrayIndex* index, const KeyIndex::Key& wanted) {
   Assoc* element = new_assoc();
   Value* key = copy_value(subscript);
   Value* cell = new_value();
@@ -238,6 +219,45 @@ Value* array_element(Symbol* array, const Value* subscript) {
     index->final_element = ref_of(element);
   }
   return cell;
+}
+
+// An element of an array without an index: found by a walk of its list,
+// or appended, the array indexed once the walk grows long.
+[[gnu::noinline]] Value* walked_element(Symbol* array, const Value* subscript) {
+  Assoc* final_element = nullptr;
+  const char* text = text_of(subscript);
+  int walked = 0;
+  for (Assoc* a = first_element(array); a; a = next_element(a), ++walked) {
+    if (std::strcmp(key_text(a), text) == 0) return cell_of(array, a);
+    final_element = a;
+  }
+  ArrayIndex* index = nullptr;
+  KeyIndex::Key wanted{};
+  if (kFastPaths && walked >= kIndexedFrom) {
+    index = build_index(array);
+    wanted = KeyIndex::measure(subscript);
+  }
+  return append_element(array, subscript, final_element, index, wanted);
+}
+
+[[gnu::noinline]] Value* appended_element(Symbol* array, const Value* subscript, ArrayIndex* index,
+                                          const KeyIndex::Key& wanted) {
+  return append_element(array, subscript, deref<Assoc>(index->final_element), index, wanted);
+}
+}  // namespace
+
+// The lookups an index settles take the short way: the walk and a new
+// element are out of line.
+Value* array_element(Symbol* array, const Value* subscript) {
+  if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
+  if (kFastPaths && array == field_array) {
+    if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
+  }
+  ArrayIndex* index = index_of(array);
+  if (!index) return walked_element(array, subscript);
+  const KeyIndex::Key wanted = KeyIndex::measure(subscript);
+  if (Ref found = index->by_key.find(wanted)) return cell_of(array, deref<Assoc>(found));
+  return appended_element(array, subscript, index, wanted);
 }
 
 SplitList::SplitList(Symbol* array) : array_(array) {
