@@ -14,6 +14,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "exec/range_step.h"
 #include "plan/steps.h"
 
 namespace quib {
@@ -98,8 +99,9 @@ int run_list(Instruction* head) {
                                        &&truth_jump,
                                        &&truth_held,
                                        &&update,
-                                       &&bound_update};
-  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepBoundAssignArithmeticCopy + 1);
+                                       &&bound_update,
+                                       &&range_read};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepRangeRead + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
   do {                              \
@@ -154,6 +156,7 @@ truth_jump:  in = exec_truth_jump(in); DISPATCH();
 truth_held:  in = exec_truth_held(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
+range_read:  in = exec_range_read(in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:

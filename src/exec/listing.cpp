@@ -92,11 +92,12 @@ constexpr const char* kStepNames[] = {
     "truth-held",
     "update",
     "bound-update",
+    "range-read",
 };
-static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepBoundAssignArithmeticCopy + 1);
+static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepRangeRead + 1);
 
 std::string step_name(uint8_t step) {
-  return step <= kStepBoundAssignArithmeticCopy ? kStepNames[step] : "step " + std::to_string(step);
+  return step <= kStepRangeRead ? kStepNames[step] : "step " + std::to_string(step);
 }
 
 // How many instructions after its own a fused step runs, as the dispatch
@@ -115,6 +116,8 @@ int instructions_covered(uint8_t step) {
       return 2;
     case kStepElementPopPushCall:
       return 3;
+    case kStepRangeRead:
+      return 6;
     default:
       return 0;
   }

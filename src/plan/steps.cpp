@@ -4,6 +4,7 @@
 
 #include "exec/binding.h"
 #include "exec/opcodes.h"
+#include "exec/range_step.h"
 #include "plan/shapes.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
@@ -112,6 +113,7 @@ Step plan_step(const Instruction* in) {
         names_no_alias(in) && names_no_alias(update.arithmetic) && names_no_alias(update.copy);
     return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
   }
+  if (is_range_read(in)) return kStepRangeRead;
   const Step single = single_step(in);
   return single == kStepElement ? element_step(in) : single;
 }

@@ -58,6 +58,8 @@ enum Step : uint8_t {
   // The same three where an operand may name an alias (an array element
   // or a field), each bound as when its instruction runs alone.
   kStepBoundAssignArithmeticCopy,
+  // PUSH marker, CALL getline and the two tests after it: a range's read.
+  kStepRangeRead,
 };
 
 /// Plans every instruction of the lists (null lists are skipped). The

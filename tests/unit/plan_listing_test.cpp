@@ -235,6 +235,48 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 0 | plain (in element+pop+push)\n"
        "CALL print | call\n"
        "HALT | plain\n"},
+      // A range: its end pattern's truth kept in the state VALUE, then the
+      // next record read and both tests made in one step.
+      {"/^a/, $0 ~ /^b/ { print }",
+       "ELEMENT $$$$, zero_value | element+pop+match | $0 number lent\n"
+       "POP slot 0 | pop (in element+pop+match)\n"
+       "MATCHOP alias 0, \"\x1"
+       "a\" | plain (in element+pop+match)\n"
+       "GOTO \"PTS\" 0 | goto\n"
+       "ASSIGN @t0, zero_value | assign\n"
+       "GOTO \"PTF\" 0 | goto\n"
+       "ASSIGN @t0, one_value | truth-jump\n"
+       "GOTO \"RNZ\" 1 | goto (in truth-jump)\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+match | $0 number lent\n"
+       "POP slot 1 | pop (in element+pop+match)\n"
+       "MATCHOP alias 1, \"\x1"
+       "b\" | plain (in element+pop+match)\n"
+       "GOTO \"MTS\" 2 | goto\n"
+       "ASSIGN @t1, zero_value | truth-jump\n"
+       "GOTO \"MTF\" 2 | goto (in truth-jump)\n"
+       "ASSIGN @t1, one_value | truth-held\n"
+       "EQ V(@t1), zero_value | equal (in truth-held)\n"
+       "GOTO \"RTA\" 1 | goto (in truth-held)\n"
+       "COPY range_state_value, one_value | copy\n"
+       "GOTO \"RTB\" 1 | goto\n"
+       "COPY range_state_value, zero_value | copy\n"
+       "PUSH marker | range-read\n"
+       "CALL getline | call (in range-read)\n"
+       "EQ V(@@RV@@), zero_value | equal (in range-read)\n"
+       "GOTO \"AWK\" 1 | goto (in range-read)\n"
+       "EQ range_state_value, zero_value | equal (in range-read)\n"
+       "GOTO \"RNS\" 1 | goto (in range-read)\n"
+       "GOTO \"AWK\" 1 | goto (in range-read)\n"
+       "EQ V(@t0), zero_value | equal\n"
+       "GOTO \"AWK\" 1 | goto\n"
+       "GOTO \"RNS\" 1 | goto\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
+       "POP slot 2 | pop (in element+pop+push+call)\n"
+       "PUSH alias 2 | plain (in element+pop+push+call)\n"
+       "CALL print | call (in element+pop+push+call)\n"
+       "GOTO \"RNT\" 1 | goto\n"
+       "HALT | plain\n"},
   };
 #if defined(QUIB_PLAIN)
   // The plain machine plans nothing: every instruction takes its plain
