@@ -100,8 +100,9 @@ int run_list(Instruction* head) {
                                        &&truth_held,
                                        &&update,
                                        &&bound_update,
-                                       &&range_read};
-  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepRangeRead + 1);
+                                       &&range_read,
+                                       &&range_start_test};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepRangeStartTest + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
   do {                              \
@@ -157,6 +158,7 @@ truth_held:  in = exec_truth_held(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
 range_read:  in = exec_range_read(in); DISPATCH();
+range_start_test: in = exec_range_start_test(in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:

@@ -93,11 +93,12 @@ constexpr const char* kStepNames[] = {
     "update",
     "bound-update",
     "range-read",
+    "range-start-test",
 };
-static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepRangeRead + 1);
+static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepRangeStartTest + 1);
 
 std::string step_name(uint8_t step) {
-  return step <= kStepRangeRead ? kStepNames[step] : "step " + std::to_string(step);
+  return step <= kStepRangeStartTest ? kStepNames[step] : "step " + std::to_string(step);
 }
 
 // How many instructions after its own a fused step runs, as the dispatch
@@ -106,6 +107,7 @@ int instructions_covered(uint8_t step) {
   switch (step) {
     case kStepElementPop:
     case kStepTruthJump:
+    case kStepRangeStartTest:
       return 1;
     case kStepElementPopPush:
     case kStepElementPopMatch:

@@ -4,9 +4,11 @@
 // While a range is open this tail runs on every record it reads.
 #include "exec/range_step.h"
 
+#include "exec/binding.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
+#include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
@@ -47,20 +49,72 @@ bool is_range_read(const Instruction* push) {
 }
 
 namespace {
-// EQ v, 0 of a number whose text is due (as getline's result and a copy of
-// the constant 0 or 1 are) compares the numbers and reads nothing else.
-void test_against_zero(Instruction* eq, const Value* v) {
+// EQ a, b of two numbers whose texts are due (getline's result, a copy of
+// the constant 0 or 1, the constants themselves) compares the numbers and
+// reads nothing else; any other pair goes through EQ's handler.
+void compare(Instruction* eq) {
+  const Value* a = deref<Value>(eq->op1.ref);
+  const Value* b = deref<Value>(eq->op2.ref);
   current_instruction = eq;
   condition_flag = 0;
-  if (holds_due_number(v) && holds_due_number(zero_value)) {
-    condition_flag = v->number == zero_value->number;
+  if (a && b && holds_due_number(a) && holds_due_number(b)) {
+    condition_flag = a->number == b->number;
   } else {
     exec_equal(eq);
   }
 }
+
+// ASSIGN t, C of a constant whose text is due, when copy_due_number keeps
+// t's block: the number and the due marks copied, as assign_value would.
+// False, with nothing changed, in any other case.
+bool assign_due_in_place(const Instruction* assign) {
+  const Symbol* s = deref<Symbol>(assign->op1.ref);
+  const Value* c = deref<Value>(assign->op2.ref);
+  if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
+  Value* t = deref<Value>(s->target);
+  const DueMarks due = due_marks_of(c);
+  if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
+  store_due_number_in_place(t, due, c->number);
+  return true;
+}
+
+// The instruction the settled GOTO `jump` continues at, while the program
+// is planned; null when its label was never defined.
+const Instruction* planned_target(const Instruction* jump) {
+  if (!is_jump(jump)) return nullptr;
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  return defined_label(name, jump->op2.label_number);
+}
 }  // namespace
 
-Instruction* exec_range_read(Instruction* push) {
+bool is_range_start_test(const Instruction* assign) {
+  if (!assign || assign->opcode != ASSIGN || !assign->next) return false;
+  if (may_name_alias(assign->op1.raw, assign->op2.raw)) return false;
+  const Instruction* relay = planned_target(following(assign));
+  const Instruction* eq = relay && relay->opcode == GOTO ? planned_target(relay) : nullptr;
+  const Symbol* t = deref<Symbol>(assign->op1.ref);
+  return eq && t && eq->opcode == EQ && eq->op1.ref == t->target &&
+         !may_name_alias(eq->op1.raw, eq->op2.raw) && is_jump(following(eq));
+}
+
+Instruction* exec_range_start_test(Instruction* assign) {
+  if (!assign_due_in_place(assign)) exec_assign(assign);
+  Instruction* jump = next_instruction(assign);
+  current_instruction = jump;
+  Instruction* relay = jump_target(jump);
+  current_instruction = relay;
+  Instruction* eq = jump_target(relay);
+  compare(eq);
+  Instruction* taken = next_instruction(eq);
+  // As after any conditional instruction: the GOTO runs only when the
+  // relation held.
+  if (condition_flag == 0) return next_instruction(taken);
+  current_instruction = taken;
+  return jump_target(taken);
+}
+
+// Out of line, as the dispatch loop's other steps run better without it.
+[[gnu::noinline]] Instruction* exec_range_read(Instruction* push) {
   Instruction* call = next_instruction(push);
   Instruction* read_test = next_instruction(call);
   Instruction* to_end = next_instruction(read_test);
@@ -69,12 +123,12 @@ Instruction* exec_range_read(Instruction* push) {
   push_entry(kArgumentMarker);
   current_instruction = call;
   exec_call(call);
-  test_against_zero(read_test, rv_value());
+  compare(read_test);
   if (condition_flag) {
     current_instruction = to_end;
     return jump_target(to_end);
   }
-  test_against_zero(state_test, range_state_value);
+  compare(state_test);
   Instruction* jump = condition_flag ? to_action : next_instruction(to_action);
   current_instruction = jump;
   return jump_target(jump);

@@ -1,4 +1,5 @@
-// The read that ends each turn of a range pattern's loop, as one step.
+// The steps of a range item: the read that ends each turn of its loop,
+// and the test of its start pattern on the records outside the range.
 #pragma once
 
 #include "runtime/layout.h"
@@ -13,5 +14,14 @@ bool is_range_read(const Instruction* push);
 /// Runs those seven instructions as they would run one by one (each jump
 /// taken is counted), and returns where the list goes on.
 Instruction* exec_range_read(Instruction* push);
+
+/// Whether `assign` starts the arm of a range's start pattern that holds
+/// 0 (or of any truth value tested two jumps on):
+///   ASSIGN t, C   GOTO L1, where L1 marks GOTO L2, and L2 marks
+///   EQ V(t), Z and its GOTO.
+bool is_range_start_test(const Instruction* assign);
+/// Runs the ASSIGN, the two jumps (both counted), the test and its GOTO as
+/// they would run one by one, and returns where the list goes on.
+Instruction* exec_range_start_test(Instruction* assign);
 
 }  // namespace quib

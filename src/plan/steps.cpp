@@ -114,6 +114,7 @@ Step plan_step(const Instruction* in) {
     return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
   }
   if (is_range_read(in)) return kStepRangeRead;
+  if (is_range_start_test(in)) return kStepRangeStartTest;
   const Step single = single_step(in);
   return single == kStepElement ? element_step(in) : single;
 }

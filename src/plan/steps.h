@@ -60,6 +60,9 @@ enum Step : uint8_t {
   kStepBoundAssignArithmeticCopy,
   // PUSH marker, CALL getline and the two tests after it: a range's read.
   kStepRangeRead,
+  // ASSIGN t, C then a GOTO to a GOTO to EQ V(t), Z and its GOTO: a
+  // range's start pattern found false.
+  kStepRangeStartTest,
 };
 
 /// Plans every instruction of the lists (null lists are skipped). The

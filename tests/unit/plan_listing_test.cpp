@@ -235,7 +235,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 0 | plain (in element+pop+push)\n"
        "CALL print | call\n"
        "HALT | plain\n"},
-      // A range: its end pattern's truth kept in the state VALUE, then the
+      // A range: a start pattern found false tested two jumps on in one
+      // step; the end pattern's truth kept in the state VALUE, then the
       // next record read and both tests made in one step.
       {"/^a/, $0 ~ /^b/ { print }",
        "ELEMENT $$$$, zero_value | element+pop+match | $0 number lent\n"
@@ -243,8 +244,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "MATCHOP alias 0, \"\x1"
        "a\" | plain (in element+pop+match)\n"
        "GOTO \"PTS\" 0 | goto\n"
-       "ASSIGN @t0, zero_value | assign\n"
-       "GOTO \"PTF\" 0 | goto\n"
+       "ASSIGN @t0, zero_value | range-start-test\n"
+       "GOTO \"PTF\" 0 | goto (in range-start-test)\n"
        "ASSIGN @t0, one_value | truth-jump\n"
        "GOTO \"RNZ\" 1 | goto (in truth-jump)\n"
        "ELEMENT $$$$, \"0.000000\" | element+pop+match | $0 number lent\n"
