@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "builtins/builtin_table.h"
+#include "exec/append_step.h"
 #include "driver/exit.h"
 #include "exec/binding.h"
 #include "exec/eval_stack.h"
@@ -101,8 +102,9 @@ int run_list(Instruction* head) {
                                        &&update,
                                        &&bound_update,
                                        &&range_read,
-                                       &&range_start_test};
-  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepRangeStartTest + 1);
+                                       &&range_start_test,
+                                       &&append};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepAppend + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
   do {                              \
@@ -159,6 +161,7 @@ update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
 range_read:  in = exec_range_read(in); DISPATCH();
 range_start_test: in = exec_range_start_test(in); DISPATCH();
+append:      in = exec_append(in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:

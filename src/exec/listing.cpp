@@ -94,11 +94,12 @@ constexpr const char* kStepNames[] = {
     "bound-update",
     "range-read",
     "range-start-test",
+    "append",
 };
-static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepRangeStartTest + 1);
+static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepAppend + 1);
 
 std::string step_name(uint8_t step) {
-  return step <= kStepRangeStartTest ? kStepNames[step] : "step " + std::to_string(step);
+  return step <= kStepAppend ? kStepNames[step] : "step " + std::to_string(step);
 }
 
 // How many instructions after its own a fused step runs, as the dispatch
@@ -115,6 +116,7 @@ int instructions_covered(uint8_t step) {
     case kStepTruthHeld:
     case kStepAssignArithmeticCopy:
     case kStepBoundAssignArithmeticCopy:
+    case kStepAppend:
       return 2;
     case kStepElementPopPushCall:
       return 3;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "exec/append_step.h"
 #include "exec/binding.h"
 #include "exec/opcodes.h"
 #include "exec/range_step.h"
@@ -115,6 +116,7 @@ Step plan_step(const Instruction* in) {
   }
   if (is_range_read(in)) return kStepRangeRead;
   if (is_range_start_test(in)) return kStepRangeStartTest;
+  if (is_append(in)) return kStepAppend;
   const Step single = single_step(in);
   return single == kStepElement ? element_step(in) : single;
 }

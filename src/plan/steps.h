@@ -63,6 +63,8 @@ enum Step : uint8_t {
   // ASSIGN t, C then a GOTO to a GOTO to EQ V(t), Z and its GOTO: a
   // range's start pattern found false.
   kStepRangeStartTest,
+  // ASSIGN t, v then CONCAT V(t), x and COPY v, V(t): `v = v x`.
+  kStepAppend,
 };
 
 /// Plans every instruction of the lists (null lists are skipped). The

@@ -18,8 +18,8 @@
 
 #include "exec/eval_stack.h"
 #include "exec/jumps.h"
-#include "plan/steps.h"
 #include "exec_fixture.h"
+#include "plan/steps.h"
 #include "regex/regex.h"
 
 using namespace quib;
@@ -283,6 +283,128 @@ TEST_F(Steps, OpAssignmentThroughAliases) {
   group.before_run = [&](int k) { set_field(1, first_fields[k]); };
   group.runs = 6;
   expect_same_as_plain(group, "n[$1] += 1");
+}
+
+// `v = v x` as translated: the concatenation into the first free
+// temporary, then the assignment.
+void emit_append(Value* v, Value* x) {
+  Symbol* t = new_temporary();
+  emit(ASSIGN, op_symbol(t), op_value(v));
+  emit(CONCAT, op_value(symbol_value(t)), op_value(x));
+  emit(COPY, op_value(v), op_value(symbol_value(t)));
+  release_operand(symbol_value(t));
+}
+
+struct AppendCase {
+  const char* name;
+  const char* start;           // v's first state, as set_start takes it
+  std::vector<const char*> x;  // x's text on each run ("=N" a due number)
+  bool x_is_v = false;         // v = v v
+};
+
+// Each case appends on every run, and a length test after it reuses the
+// temporary for a number, as `if (length(s) > 200) s = ""` does, so that
+// the temporary's block shrinks and grows again between runs.
+TEST_F(Steps, AppendsLeaveWhatTheirThreeInstructionsLeave) {
+  const std::string long_text(70, 'q');
+  const AppendCase cases[] = {
+      {"words appended to a word", "abc", {"de", "fgh", "i", "jklmnopq", "r"}},
+      {"to a text that grows past 64 bytes",
+       "0123456789012345678901234567890123456789",
+       {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz", "x", "y"}},
+      {"digits that make a number", "12", {"3", ".5", "x"}},
+      {"to a text emptied again", "", {"a", "", "bc"}},
+      {"v never assigned", nullptr, {"a", "b"}},
+      {"v a number whose text is due", "=5", {"x", "y"}},
+      {"x a number whose text is due", "n", {"=7", "=1234.5", "=0"}},
+      {"x longer than 64 bytes", "ab", {long_text.c_str(), "c", long_text.c_str()}},
+      {"x never assigned", "ab", {nullptr, "c"}},
+      {"v appended to itself", "ab", {nullptr, nullptr, nullptr, nullptr}, true},
+  };
+  for (const AppendCase& c : cases) {
+    Value* v = nullptr;
+    Value* x = nullptr;
+    Program p;
+    p.build = [&] {
+      v = variable_value("v");
+      x = variable_value("x");
+      set_start(v, c.start);
+      emit_append(v, c.x_is_v ? v : x);
+      Symbol* t = new_temporary();
+      emit(ASSIGN, op_symbol(t), op_value(number(3)));
+      emit(GT, op_value(symbol_value(t)), op_value(constant("200")));
+      emit_goto("END", 0);
+      make_label("END", 0);
+      release_operand(symbol_value(t));
+      return std::vector<Value*>{v, x};
+    };
+    p.before_run = [&](int n) {
+      if (c.x[n]) set_start(x, c.x[n]);
+    };
+    p.runs = static_cast<int>(c.x.size());
+    expect_same_as_plain(p, c.name);
+  }
+}
+
+// `v = v x` where v or x is an element: a field appended to a variable, a
+// field appended to itself through two slots, and an element of an array
+// appended to.
+TEST_F(Steps, AppendsThroughAliases) {
+  const char* fields[] = {"alpha", "12", "", "bravo", "7"};
+  Program concat;
+  concat.build = [] {
+    Value* s = variable_value("s");
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(0), op_none());
+    emit_append(s, alias_table[0]);
+    return std::vector<Value*>{s};
+  };
+  concat.before_run = [&](int n) { set_field(1, fields[n]); };
+  concat.runs = 5;
+  expect_same_as_plain(concat, "s = s $1");
+
+  Program field;
+  field.build = [] {
+    emit(ELEMENT, op_symbol(field_array), op_value(number(2)));
+    emit(POP, op_slot(0), op_none());
+    emit(ELEMENT, op_symbol(field_array), op_value(number(2)));
+    emit(POP, op_slot(1), op_none());
+    emit_append(alias_table[0], alias_table[1]);
+    return std::vector<Value*>{array_element(field_array, number(2))};
+  };
+  field.before_run = [&](int n) { set_field(2, fields[n]); };
+  field.runs = 5;
+  expect_same_as_plain(field, "$2 = $2 $2");
+
+  Program element;
+  element.build = [] {
+    Symbol* a = array("a");
+    emit(ELEMENT, op_symbol(field_array), op_value(number(1)));
+    emit(POP, op_slot(0), op_none());
+    emit(ELEMENT, op_symbol(a), op_value(constant("k")));
+    emit(POP, op_slot(1), op_none());
+    emit_append(alias_table[1], alias_table[0]);
+    return std::vector<Value*>{array_element(a, constant("k"))};
+  };
+  element.before_run = [&](int n) { set_field(1, fields[n]); };
+  element.runs = 5;
+  expect_same_as_plain(element, "a[\"k\"] = a[\"k\"] $1");
+}
+
+// Appends that fill the heap end with the same message at the same run,
+// and the same heap up to there.
+TEST_F(Steps, AppendsFillTheHeapAtTheSamePoint) {
+  const std::string piece(60, 'z');
+  Program p;
+  p.build = [&] {
+    Value* v = variable_value("v");
+    give_text(v, "start");
+    emit_append(v, constant(piece.c_str()));
+    return std::vector<Value*>{v};
+  };
+  p.runs = 400;
+  const Outcome o = expect_same_as_plain(p, "appends until the heap is full");
+  EXPECT_NE(o.err.find("AWKMEM01E"), std::string::npos) << o.err;
 }
 
 // A jump into the middle of `v op= x` runs the rest as plain instructions:

@@ -278,6 +278,30 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL print | call (in element+pop+push+call)\n"
        "GOTO \"RNT\" 1 | goto\n"
        "HALT | plain\n"},
+      // concat: `s = s $1` appended in one step; the length's result and
+      // the comparison as usual.
+      {"{ s = s $1; if (length(s) > 200) s = \"\" }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "ELEMENT $$$$, \"1.000000\" | element+pop | $1 text\n"
+       "POP slot 0 | pop (in element+pop)\n"
+       "ASSIGN @t0, V(s) | append\n"
+       "CONCAT V(@t0), alias 0 | plain (in append)\n"
+       "COPY V(s), V(@t0) | copy (in append)\n"
+       "PUSH marker | push\n"
+       "PUSH V(s) | push\n"
+       "CALL length | call\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "GT V(@t0), \"200.000000\" | ordered\n"
+       "GOTO \"RLS\" 2 | goto\n"
+       "ASSIGN @t1, zero_value | truth-jump\n"
+       "GOTO \"RLX\" 2 | goto (in truth-jump)\n"
+       "ASSIGN @t1, one_value | truth-held\n"
+       "EQ V(@t1), zero_value | equal (in truth-held)\n"
+       "GOTO \"TFL\" 1 | goto (in truth-held)\n"
+       "COPY V(s), \"\" | copy\n"
+       "HALT | plain\n"},
   };
 #if defined(QUIB_PLAIN)
   // The plain machine plans nothing: every instruction takes its plain
