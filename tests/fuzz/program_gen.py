@@ -367,6 +367,10 @@ class ProgramGenerator:
             return self.printf_statement(ctx)
         if r < 0.5:
             target = self.lvalue(ctx, 1, False)
+            if self.chance(0.1):
+                # An append: the target is the left operand, or both.
+                tail = target if self.chance(0.2) else self.expression(ctx, 1, False)
+                return Node(f"{target} = ({target}) ({tail});")
             op = self.pick(["=", "=", "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="])
             if op in ("/=", "%=") and self.chance(0.9):
                 return Node(f"{target} {op} {self.pick(DIVISORS)};")
@@ -446,6 +450,8 @@ class ProgramGenerator:
             return f"NR == {self.rng.randint(1, 4)} "
         if r < 0.75:
             first = self.pick([f"NR == {self.rng.randint(1, 3)}", f"/{self.regex()}/", "$1 ~ /a/"])
+            if self.chance(0.2):
+                first = self.pick([f"!({first})", f"{first} || NR == {self.rng.randint(4, 6)}"])
             # After the comma a slash is a division: the end is no literal.
             last = self.pick([f"NR == {self.rng.randint(2, 5)}", "NF == 0", "$2 ~ /b/"])
             return f"{first}, {last} "
