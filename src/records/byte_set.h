@@ -60,6 +60,26 @@ class ByteSet {
   /// As mask64, for the 32 bytes from p; the higher bits are 0.
   uint64_t mask32(const unsigned char* p) const { return mask(p, 32); }
 
+  /// The number of members that the masks compare a vector against (1 to
+  /// 4), or 0 where they look each byte up in the table. A loop that
+  /// takes many masks asks once and passes it to mask_with.
+  int compared_members() const {
+#if defined(__SSE2__)
+    return count_ <= kWideMembers ? count_ : 0;
+#else
+    return 0;
+#endif
+  }
+  /// mask64 (n = 64) or mask32 (n = 32), for a set whose
+  /// compared_members() is `members`.
+  template <int members>
+  [[gnu::always_inline]] uint64_t mask_with(const unsigned char* p, int n) const {
+#if defined(__SSE2__)
+    if constexpr (members > 0) return wide_mask<members>(p, n);
+#endif
+    return table_mask(p, n);
+  }
+
  private:
   static constexpr int kWideMembers = 4;
 
@@ -91,7 +111,7 @@ class ByteSet {
 #if defined(__SSE2__)
   // Compares against the first `members` vectors, one per member.
   template <int members>
-  uint32_t mask16(const unsigned char* p) const {
+  [[gnu::always_inline]] uint32_t mask16(const unsigned char* p) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hits = _mm_cmpeq_epi8(v, splats_[0]);
     if constexpr (members >= 2) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, splats_[1]));
@@ -100,7 +120,7 @@ class ByteSet {
     return static_cast<uint32_t>(_mm_movemask_epi8(hits));
   }
   template <int members>
-  uint64_t wide_mask(const unsigned char* p, int n) const {
+  [[gnu::always_inline]] uint64_t wide_mask(const unsigned char* p, int n) const {
     uint64_t m = uint64_t{mask16<members>(p)} | uint64_t{mask16<members>(p + 16)} << 16;
     if (n == 64) {
       m |= uint64_t{mask16<members>(p + 32)} << 32 | uint64_t{mask16<members>(p + 48)} << 48;

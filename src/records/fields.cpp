@@ -442,6 +442,17 @@ uint64_t separator_window(const unsigned char* record, size_t length, size_t bas
   if (base + 64 > length) m |= ~uint64_t{0} << (length - base);
   return m;
 }
+// The same for a set whose compared_members() is `kMembers`, inline, for
+// the loop over the windows of a long record.
+template <int kMembers>
+[[gnu::always_inline]] inline uint64_t separator_window_with(const unsigned char* record,
+                                                             size_t length, size_t base,
+                                                             const ByteSet& separates) {
+  if (base + 64 <= length) return separates.mask_with<kMembers>(record + base, 64);
+  uint64_t m = length - base <= 32 ? separates.mask_with<kMembers>(record + base, 32)
+                                   : separates.mask_with<kMembers>(record + base, 64);
+  return m | ~uint64_t{0} << (length - base);
+}
 
 }  // namespace
 
@@ -488,33 +499,60 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
   }
 }
 
-// Field `counter` (1..) lies at start..end of the record: it is checked,
-// marked pending and given its room, as split_long_record does.
-// `kCellsBare`: no cell of fields 1..99 holds a text (see split_record).
+// The fields a split has found so far, 1..count, are marked pending in
+// registers and written back in one step: before any heap request (a heap
+// running short keeps the rooms taken so far, and only those), before an
+// error ends the run, and when the split is done.
+struct FoundFields {
+  uint64_t before_low, before_high;  // the pending sets before the split
+  void mark_through(int count) const {
+    uint64_t low, high;
+    positions_below(count + 1, &low, &high);
+    pending_low = before_low | (low & ~uint64_t{1});
+    pending_high = before_high | high;
+  }
+};
+
+// Field `counter` (1..) lies at start..end of the record: it is checked
+// and given its room, as split_long_record does. `checked` mirrors
+// keys_in_order. `kCellsBare`: no cell of fields 1..99 holds a text (see
+// split_record).
 template <bool kCellsBare>
-inline void take_field(int counter, size_t start, size_t end) {
-  if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-  const auto length = static_cast<uint16_t>(end - start);
-  pending[counter] = {static_cast<uint16_t>(start), length};
-  if (counter > keys_in_order) check_field_order(counter);
-  set_pending(counter);
+[[gnu::always_inline]] inline void take_field(const FoundFields& found, int& checked, int counter,
+                                              size_t start, size_t end) {
+  if (counter == kFieldCount) [[unlikely]] {
+    found.mark_through(counter - 1);
+    fatal_error(kMsgTooManyFields);
+  }
+  const auto length = static_cast<uint32_t>(end - start);
+  // Both halves in one store.
+  const uint32_t place = static_cast<uint32_t>(start) | length << 16;
+  std::memcpy(&pending[counter], &place, sizeof place);
+  if (counter > checked) [[unlikely]] {
+    check_field_order(counter);
+    checked = keys_in_order;
+  }
   const bool fits = spare_top[counter] - length < 64 && (kCellsBare || !field_cells[counter]->text);
-  if (!fits) [[unlikely]]
+  if (!fits) [[unlikely]] {
+    found.mark_through(counter);
     reserve_field_block_elsewhere(counter);
+  }
 }
 
 // The same split, fields in the same order, each window of 64 bytes giving
 // the starts and ends of its fields at once as for a short record. A field
 // may run on past its window: it stays open until an end is seen, or the
 // record ends. Returns the count.
-template <bool kCellsBare>
+template <bool kCellsBare, int kMembers>
 int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
+  const FoundFields found{pending_low, pending_high};
+  int checked = keys_in_order;
   int count = 0;
   uint64_t follows_separator = 1;  // the record's first byte follows none
   size_t open_start = 0;
   bool open = false;
   for (size_t base = 0; base < length; base += 64) {
-    const uint64_t bits = separator_window(record, length, base, separates);
+    const uint64_t bits = separator_window_with<kMembers>(record, length, base, separates);
     const uint64_t after_separator = bits << 1 | follows_separator;
     follows_separator = bits >> 63;
     uint64_t starts = ~bits & after_separator;
@@ -522,7 +560,7 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
     if (open) {
       // A window within the field has no end, and no start either.
       if (!ends) continue;
-      take_field<kCellsBare>(++count, open_start,
+      take_field<kCellsBare>(found, checked, ++count, open_start,
                              base + static_cast<size_t>(__builtin_ctzll(ends)));
       ends &= ends - 1;
       open = false;
@@ -534,13 +572,33 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
         open = true;
         break;
       }
-      take_field<kCellsBare>(++count, start, base + static_cast<size_t>(__builtin_ctzll(ends)));
+      take_field<kCellsBare>(found, checked, ++count, start,
+                             base + static_cast<size_t>(__builtin_ctzll(ends)));
     }
   }
   // Only a record whose length is a multiple of 64 can end inside a field
   // here; in any other, the bytes past its end counted as separators.
-  if (open) take_field<kCellsBare>(++count, open_start, length);
+  if (open) take_field<kCellsBare>(found, checked, ++count, open_start, length);
+  found.mark_through(count);
   return count;
+}
+
+// split_by_windows with the windows' masks compared inline against the
+// set's members, their number settled once per record.
+template <bool kCellsBare>
+int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
+  switch (separates.compared_members()) {
+    case 1:
+      return split_by_windows<kCellsBare, 1>(record, length, separates);
+    case 2:
+      return split_by_windows<kCellsBare, 2>(record, length, separates);
+    case 3:
+      return split_by_windows<kCellsBare, 3>(record, length, separates);
+    case 4:
+      return split_by_windows<kCellsBare, 4>(record, length, separates);
+    default:
+      return split_by_windows<kCellsBare, 0>(record, length, separates);
+  }
 }
 
 // The fields of a record shorter than 64 bytes, from the bits of their

@@ -181,6 +181,21 @@ def heap_cases():
         "status": 2,
         "files": {"d": "a " + "b" * 1500 + "\n"},
     })
+    # Twelve fields a record, each 6 bytes longer than the record before's:
+    # the rooms the split takes outgrow the spare blocks at the 19th record,
+    # though the program reads only the record itself.
+    growing = "".join(" ".join(chr(97 + j) * k for j in range(12)) + "\n"
+                      for k in range(1, 160, 6))
+    cases.append({
+        "name": "fields: a program that reads only the record still needs the rooms of its "
+                "growing fields",
+        "args": [arg('BEGIN { for (i = 0; i < 740; i++) h[i] = "xxxxxxxxxx" } '
+                     '{ print length($0) }'), "d"],
+        "stdout": "".join("%d.000000 \n" % (12 * k + 11) for k in range(1, 109, 6)),
+        "stderr": OOM,
+        "status": 2,
+        "files": {"d": growing},
+    })
     return cases
 
 
