@@ -102,17 +102,16 @@ void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{
 // Which bytes separate fields, derived from FS's text. FS may change between
 // records, so the set is checked once per split and rebuilt on a change.
 struct FieldSeparators {
-  bool valid = false;
-  std::string fs;
+  KeptText fs;
   ByteSet separates;
 };
 FieldSeparators separators;
 
 const FieldSeparators& current_separators() {
-  const char* fs = text_of(symbol_value(fs_symbol));
-  if (!separators.valid || !same_text(separators.fs, fs)) {
-    separators.valid = true;
-    separators.fs = fs;
+  const Value* variable = symbol_value(fs_symbol);
+  if (!separators.fs.same_as(variable)) [[unlikely]] {
+    const char* fs = text_of(variable);
+    separators.fs.keep(fs);
     separators.separates.clear();
     for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
   }
