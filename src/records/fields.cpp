@@ -538,25 +538,36 @@ struct FoundFields {
   }
 };
 
-// Field `counter` (1..) lies at start..end of the record: it is checked
-// and given its room, as split_long_record does. `checked` mirrors
-// keys_in_order. `kCellsBare`: no cell of fields 1..99 holds a text (see
-// split_record).
-template <bool kCellsBare>
-[[gnu::always_inline]] inline void take_field(const FoundFields& found, int& checked, int counter,
-                                              size_t start, size_t end) {
-  if (counter == kFieldCount) [[unlikely]] {
+// The 100th field ends the run; a field past keys_in_order has its key
+// checked first. `watch` is the last field that needs neither, so one
+// compare per field settles both.
+[[gnu::noinline]] int watch_field(const FoundFields& found, int counter) {
+  if (counter == kFieldCount) {
     found.mark_through(counter - 1);
     fatal_error(kMsgTooManyFields);
+  }
+  check_field_order(counter);
+  return keys_in_order < kFieldCount - 1 ? keys_in_order : kFieldCount - 1;
+}
+int first_watch() { return keys_in_order < kFieldCount - 1 ? keys_in_order : kFieldCount - 1; }
+
+// Field `counter` (1..) lies at start..end of the record: it is checked
+// and given its room, as split_long_record does. `kCellsBare`: no cell of
+// fields 1..99 holds a text (see split_record).
+template <bool kCellsBare>
+[[gnu::always_inline]] inline void take_field(const FoundFields& found, int& watch, int counter,
+                                              size_t start, size_t end) {
+  if (counter > watch) [[unlikely]] {
+    // The place is written first: a key out of order is reported with
+    // the field's text.
+    const uint32_t place = static_cast<uint32_t>(start) | static_cast<uint32_t>(end - start) << 16;
+    if (counter < kFieldCount) std::memcpy(&pending[counter], &place, sizeof place);
+    watch = watch_field(found, counter);
   }
   const auto length = static_cast<uint32_t>(end - start);
   // Both halves in one store.
   const uint32_t place = static_cast<uint32_t>(start) | length << 16;
   std::memcpy(&pending[counter], &place, sizeof place);
-  if (counter > checked) [[unlikely]] {
-    check_field_order(counter);
-    checked = keys_in_order;
-  }
   const bool fits = spare_top[counter] - length < 64 && (kCellsBare || !field_cells[counter]->text);
   if (!fits) [[unlikely]] {
     found.mark_through(counter);
@@ -571,7 +582,7 @@ template <bool kCellsBare>
 template <bool kCellsBare, int kMembers>
 int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
   const FoundFields found{pending_low, pending_high};
-  int checked = keys_in_order;
+  int watch = first_watch();
   int count = 0;
   uint64_t follows_separator = 1;  // the record's first byte follows none
   size_t open_start = 0;
@@ -585,7 +596,7 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
     if (open) {
       // A window within the field has no end, and no start either.
       if (!ends) continue;
-      take_field<kCellsBare>(found, checked, ++count, open_start,
+      take_field<kCellsBare>(found, watch, ++count, open_start,
                              base + static_cast<size_t>(__builtin_ctzll(ends)));
       ends &= ends - 1;
       open = false;
@@ -597,13 +608,13 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
         open = true;
         break;
       }
-      take_field<kCellsBare>(found, checked, ++count, start,
+      take_field<kCellsBare>(found, watch, ++count, start,
                              base + static_cast<size_t>(__builtin_ctzll(ends)));
     }
   }
   // Only a record whose length is a multiple of 64 can end inside a field
   // here; in any other, the bytes past its end counted as separators.
-  if (open) take_field<kCellsBare>(found, checked, ++count, open_start, length);
+  if (open) take_field<kCellsBare>(found, watch, ++count, open_start, length);
   found.mark_through(count);
   return count;
 }
@@ -611,7 +622,8 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
 // split_by_windows with the windows' masks compared inline against the
 // set's members, their number settled once per record.
 template <bool kCellsBare>
-int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
+[[gnu::noinline]] int split_by_windows(const unsigned char* record, size_t length,
+                                       const ByteSet& separates) {
   switch (separates.compared_members()) {
     case 1:
       return split_by_windows<kCellsBare, 1>(record, length, separates);

@@ -196,6 +196,20 @@ def heap_cases():
         "status": 2,
         "files": {"d": growing},
     })
+    # A record of 100 fields of 14 bytes, read only as the record: the
+    # rooms of its first fields fill a heap that is nearly full before the
+    # 100th field is seen; with a little more room, the 100th ends the run.
+    hundred = " ".join("f%013d" % i for i in range(100)) + "\n"
+    for count, stderr in ((740, OOM), (720, "AWKRUN99E No. fields exceeds maximum 99\n")):
+        cases.append({
+            "name": "fields: a record of 100 fields read only as the record, %d texts before it"
+                    % count,
+            "args": [arg('BEGIN { for (i = 0; i < %d; i++) h[i] = "xxxxxxxxxx" } '
+                         '{ n += length($0) }' % count), "d"],
+            "stderr": stderr,
+            "status": 2,
+            "files": {"d": hundred},
+        })
     return cases
 
 
