@@ -71,6 +71,15 @@ class ByteSet {
     return 0;
 #endif
   }
+  /// find_first, inline, for a set whose compared_members() is `members`.
+  template <int members>
+  [[gnu::always_inline]] const unsigned char* find_first_with(const unsigned char* p,
+                                                              const unsigned char* end) const {
+#if defined(__SSE2__)
+    if constexpr (members > 0) return find_first_wide<members>(p, end);
+#endif
+    return find_first_narrow(p, end);
+  }
   /// mask64 (n = 64) or mask32 (n = 32), for a set whose
   /// compared_members() is `members`.
   template <int members>

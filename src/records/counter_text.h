@@ -26,6 +26,12 @@ class CounterText {
       v->number = static_cast<float>(n);
       return;
     }
+    set_slowly(v, n);
+  }
+
+ private:
+  // A new due block, or a count whose text has another length.
+  [[gnu::noinline]] void set_slowly(Value* v, int64_t n) {
     const float x = static_cast<float>(n);
     set_number(v, x);
     block_ = number_text_due(v) ? v->text : 0;
@@ -41,7 +47,6 @@ class CounterText {
     }
   }
 
- private:
   Ref block_ = 0;      // the block whose due text was set last
   DueMarks marks_{0};  // its marks then: due, with the text's length
   int64_t low_ = 0;    // the counts low_ .. low_ + span_ - 1 have texts

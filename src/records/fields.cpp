@@ -107,14 +107,17 @@ struct FieldSeparators {
 };
 FieldSeparators separators;
 
+[[gnu::noinline]] void rebuild_separators(const Value* variable) {
+  const char* fs = text_of(variable);
+  separators.fs.keep(fs);
+  separators.separates.clear();
+  for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
+}
+
 const FieldSeparators& current_separators() {
   const Value* variable = symbol_value(fs_symbol);
-  if (!separators.fs.same_as(variable)) [[unlikely]] {
-    const char* fs = text_of(variable);
-    separators.fs.keep(fs);
-    separators.separates.clear();
-    for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
-  }
+  if (!separators.fs.same_as(variable)) [[unlikely]]
+    rebuild_separators(variable);
   return separators;
 }
 

@@ -169,7 +169,11 @@ int read_record() {
   if (!sep.paragraph && input.pos < input.len) {
     unsigned char* from = input.block + input.pos;
     const unsigned char* end = input.block + input.len;
-    unsigned char* p = from + (sep.stops.find_first(from, end) - from);
+    // Mostly the stops are RS's one character, NUL and CR: searched inline.
+    const unsigned char* found = sep.stops.compared_members() == 3
+                                     ? sep.stops.find_first_with<3>(from, end)
+                                     : sep.stops.find_first(from, end);
+    unsigned char* p = from + (found - from);
     const size_t span = static_cast<size_t>(p - from);
     if (p < end && span < kMaxBuffer && !(*p == '\r' && p + 1 == end)) {
       unsigned char c = *p;

@@ -52,8 +52,12 @@ TEST(ByteSet, FindsALoneMemberAtEveryPlaceOfALongSearch) {
     for (size_t at = 0; at < 300; ++at) {
       bytes[at] = members[at % count];
       for (size_t length : {at, at + 1, size_t{300}}) {
-        ASSERT_EQ(set.find_first(p, p + length), p + (at < length ? at : length))
+        const unsigned char* expected = p + (at < length ? at : length);
+        ASSERT_EQ(set.find_first(p, p + length), expected)
             << count << " members, hit at " << at << ", length " << length;
+        if (set.compared_members() == 3) {
+          ASSERT_EQ(set.find_first_with<3>(p, p + length), expected) << at << ", " << length;
+        }
       }
       const size_t base = at / 64 * 64;
       const uint64_t mask = uint64_t{1} << (at - base);
