@@ -20,28 +20,37 @@ class CounterText {
   void set(Value* v, int64_t n) {
     // The due text's length is the number of digits plus 7: it stays while
     // a whole number stays within the same power of ten.
-    if (kFastPaths && block_ && v->text == block_ && due_marks_of(v) == marks_ && n >= low_ &&
-        n < high_) {
+    // The range is tested first: it is empty while no block is known.
+    if (kFastPaths && static_cast<uint64_t>(n - low_) < span_ && v->text == block_ &&
+        due_marks_of(v) == marks_) {
       v->number = static_cast<float>(n);
       return;
     }
+    set_slowly(v, n);
+  }
+
+ private:
+  // A new due block, or a count whose text has another length.
+  [[gnu::noinline]] void set_slowly(Value* v, int64_t n) {
     const float x = static_cast<float>(n);
     set_number(v, x);
     block_ = number_text_due(v) ? v->text : 0;
     marks_ = block_ ? due_marks_of(v) : DueMarks{0};
-    low_ = high_ = 0;
+    low_ = 0;
+    span_ = 0;
     // Up to 10^7 the float is n itself, so its text has n's digits.
-    if (n >= 0 && n < 10000000) {
-      high_ = 10;
-      while (n >= high_) high_ *= 10;
-      low_ = high_ == 10 ? 0 : high_ / 10;
+    if (block_ && n >= 0 && n < 10000000) {
+      int64_t high = 10;
+      while (n >= high) high *= 10;
+      low_ = high == 10 ? 0 : high / 10;
+      span_ = static_cast<uint64_t>(high - low_);
     }
   }
 
- private:
-  Ref block_ = 0;               // the block whose due text was set last
-  DueMarks marks_{0};           // its marks then: due, with the text's length
-  int64_t low_ = 0, high_ = 0;  // the counts whose texts have that length
+  Ref block_ = 0;      // the block whose due text was set last
+  DueMarks marks_{0};  // its marks then: due, with the text's length
+  int64_t low_ = 0;    // the counts low_ .. low_ + span_ - 1 have texts
+  uint64_t span_ = 0;  // of that length (none while span_ is 0)
 };
 
 }  // namespace quib

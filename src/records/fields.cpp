@@ -102,20 +102,22 @@ void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{
 // Which bytes separate fields, derived from FS's text. FS may change between
 // records, so the set is checked once per split and rebuilt on a change.
 struct FieldSeparators {
-  bool valid = false;
-  std::string fs;
+  KeptText fs;
   ByteSet separates;
 };
 FieldSeparators separators;
 
+[[gnu::noinline]] void rebuild_separators(const Value* variable) {
+  const char* fs = text_of(variable);
+  separators.fs.keep(fs);
+  separators.separates.clear();
+  for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
+}
+
 const FieldSeparators& current_separators() {
-  const char* fs = text_of(symbol_value(fs_symbol));
-  if (!separators.valid || !same_text(separators.fs, fs)) {
-    separators.valid = true;
-    separators.fs = fs;
-    separators.separates.clear();
-    for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
-  }
+  const Value* variable = symbol_value(fs_symbol);
+  if (!separators.fs.same_as(variable)) [[unlikely]]
+    rebuild_separators(variable);
   return separators;
 }
 
@@ -299,6 +301,32 @@ void record_text_pending(size_t length) {
 }
 
 namespace {
+// Copies a field's `n` bytes from the record buffer into its block. Most
+// fields are short, so the sizes are tried from the smallest up; every
+// byte is copied once or twice, none outside the field is touched.
+[[gnu::always_inline]] inline void copy_field_bytes(char* dest, const char* src, size_t n) {
+  if (!kFastPaths || n > 16) {
+    move_bytes(dest, src, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, src, 8);
+    std::memcpy(&tail, src + n - 8, 8);
+    std::memcpy(dest, &head, 8);
+    std::memcpy(dest + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, src, 4);
+    std::memcpy(&tail, src + n - 4, 4);
+    std::memcpy(dest, &head, 4);
+    std::memcpy(dest + n - 4, &tail, 4);
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle (or first again), the last.
+    dest[0] = src[0];
+    dest[n / 2] = src[n / 2];
+    dest[n - 1] = src[n - 1];
+  }
+}
+
 // Stores field n's pending text (n in range and pending) in the room
 // reserved for it, scanning its number; the caller has touched the element.
 void store_pending_text(int n) {
@@ -309,7 +337,7 @@ void store_pending_text(int n) {
   field_texts_pending = pending_low != 0 || pending_high != 0;
   const size_t length = pending[n].length;
   char* dest = text_at(cell->text);
-  move_bytes(dest, record_text() + pending[n].start, length);
+  copy_field_bytes(dest, record_text() + pending[n].start, length);
   dest[length] = '\0';
   forget_text_kind(cell->text);
   if (!observed(n)) return;
@@ -442,6 +470,17 @@ uint64_t separator_window(const unsigned char* record, size_t length, size_t bas
   if (base + 64 > length) m |= ~uint64_t{0} << (length - base);
   return m;
 }
+// The same for a set whose compared_members() is `kMembers`, inline, for
+// the loop over the windows of a long record.
+template <int kMembers>
+[[gnu::always_inline]] inline uint64_t separator_window_with(const unsigned char* record,
+                                                             size_t length, size_t base,
+                                                             const ByteSet& separates) {
+  if (base + 64 <= length) return separates.mask_with<kMembers>(record + base, 64);
+  uint64_t m = length - base <= 32 ? separates.mask_with<kMembers>(record + base, 32)
+                                   : separates.mask_with<kMembers>(record + base, 64);
+  return m | ~uint64_t{0} << (length - base);
+}
 
 }  // namespace
 
@@ -488,33 +527,71 @@ int split_long_record(const unsigned char* record, size_t length, const ByteSet&
   }
 }
 
-// Field `counter` (1..) lies at start..end of the record: it is checked,
-// marked pending and given its room, as split_long_record does.
-// `kCellsBare`: no cell of fields 1..99 holds a text (see split_record).
+// The fields a split has found so far, 1..count, are marked pending in
+// registers and written back in one step: before any heap request (a heap
+// running short keeps the rooms taken so far, and only those), before an
+// error ends the run, and when the split is done.
+struct FoundFields {
+  uint64_t before_low, before_high;  // the pending sets before the split
+  void mark_through(int count) const {
+    uint64_t low, high;
+    positions_below(count + 1, &low, &high);
+    pending_low = before_low | (low & ~uint64_t{1});
+    pending_high = before_high | high;
+  }
+};
+
+// The 100th field ends the run; a field past keys_in_order has its key
+// checked first. `watch` is the last field that needs neither, so one
+// compare per field settles both.
+[[gnu::noinline]] int watch_field(const FoundFields& found, int counter) {
+  if (counter == kFieldCount) {
+    found.mark_through(counter - 1);
+    fatal_error(kMsgTooManyFields);
+  }
+  check_field_order(counter);
+  return keys_in_order < kFieldCount - 1 ? keys_in_order : kFieldCount - 1;
+}
+int first_watch() { return keys_in_order < kFieldCount - 1 ? keys_in_order : kFieldCount - 1; }
+
+// Field `counter` (1..) lies at start..end of the record: it is checked
+// and given its room, as split_long_record does. `kCellsBare`: no cell of
+// fields 1..99 holds a text (see split_record).
 template <bool kCellsBare>
-inline void take_field(int counter, size_t start, size_t end) {
-  if (counter == kFieldCount) fatal_error(kMsgTooManyFields);
-  const auto length = static_cast<uint16_t>(end - start);
-  pending[counter] = {static_cast<uint16_t>(start), length};
-  if (counter > keys_in_order) check_field_order(counter);
-  set_pending(counter);
+[[gnu::always_inline]] inline void take_field(const FoundFields& found, int& watch, int counter,
+                                              size_t start, size_t end) {
+  if (counter > watch) [[unlikely]] {
+    // The place is written first: a key out of order is reported with
+    // the field's text.
+    const uint32_t place = static_cast<uint32_t>(start) | static_cast<uint32_t>(end - start) << 16;
+    if (counter < kFieldCount) std::memcpy(&pending[counter], &place, sizeof place);
+    watch = watch_field(found, counter);
+  }
+  const auto length = static_cast<uint32_t>(end - start);
+  // Both halves in one store.
+  const uint32_t place = static_cast<uint32_t>(start) | length << 16;
+  std::memcpy(&pending[counter], &place, sizeof place);
   const bool fits = spare_top[counter] - length < 64 && (kCellsBare || !field_cells[counter]->text);
-  if (!fits) [[unlikely]]
+  if (!fits) [[unlikely]] {
+    found.mark_through(counter);
     reserve_field_block_elsewhere(counter);
+  }
 }
 
 // The same split, fields in the same order, each window of 64 bytes giving
 // the starts and ends of its fields at once as for a short record. A field
 // may run on past its window: it stays open until an end is seen, or the
 // record ends. Returns the count.
-template <bool kCellsBare>
+template <bool kCellsBare, int kMembers>
 int split_by_windows(const unsigned char* record, size_t length, const ByteSet& separates) {
+  const FoundFields found{pending_low, pending_high};
+  int watch = first_watch();
   int count = 0;
   uint64_t follows_separator = 1;  // the record's first byte follows none
   size_t open_start = 0;
   bool open = false;
   for (size_t base = 0; base < length; base += 64) {
-    const uint64_t bits = separator_window(record, length, base, separates);
+    const uint64_t bits = separator_window_with<kMembers>(record, length, base, separates);
     const uint64_t after_separator = bits << 1 | follows_separator;
     follows_separator = bits >> 63;
     uint64_t starts = ~bits & after_separator;
@@ -522,7 +599,7 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
     if (open) {
       // A window within the field has no end, and no start either.
       if (!ends) continue;
-      take_field<kCellsBare>(++count, open_start,
+      take_field<kCellsBare>(found, watch, ++count, open_start,
                              base + static_cast<size_t>(__builtin_ctzll(ends)));
       ends &= ends - 1;
       open = false;
@@ -534,13 +611,34 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
         open = true;
         break;
       }
-      take_field<kCellsBare>(++count, start, base + static_cast<size_t>(__builtin_ctzll(ends)));
+      take_field<kCellsBare>(found, watch, ++count, start,
+                             base + static_cast<size_t>(__builtin_ctzll(ends)));
     }
   }
   // Only a record whose length is a multiple of 64 can end inside a field
   // here; in any other, the bytes past its end counted as separators.
-  if (open) take_field<kCellsBare>(++count, open_start, length);
+  if (open) take_field<kCellsBare>(found, watch, ++count, open_start, length);
+  found.mark_through(count);
   return count;
+}
+
+// split_by_windows with the windows' masks compared inline against the
+// set's members, their number settled once per record.
+template <bool kCellsBare>
+[[gnu::noinline]] int split_by_windows(const unsigned char* record, size_t length,
+                                       const ByteSet& separates) {
+  switch (separates.compared_members()) {
+    case 1:
+      return split_by_windows<kCellsBare, 1>(record, length, separates);
+    case 2:
+      return split_by_windows<kCellsBare, 2>(record, length, separates);
+    case 3:
+      return split_by_windows<kCellsBare, 3>(record, length, separates);
+    case 4:
+      return split_by_windows<kCellsBare, 4>(record, length, separates);
+    default:
+      return split_by_windows<kCellsBare, 0>(record, length, separates);
+  }
 }
 
 // The fields of a record shorter than 64 bytes, from the bits of their

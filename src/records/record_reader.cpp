@@ -52,8 +52,7 @@ bool pending_end = false;
 // fast scan must look at the byte (it ends the record, is a CR that may start
 // a CR LF pair, or is a newline that may close a paragraph).
 struct RecordSeparators {
-  bool valid = false;
-  std::string rs;
+  KeptText rs;
   bool paragraph = false;
   bool ends[256];
   ByteSet stops;
@@ -63,8 +62,7 @@ RecordSeparators separators;
 // RS can change only between records, so it is looked at once per record;
 // the tables are rebuilt only when its text has changed.
 [[gnu::noinline]] void rebuild_separators(const char* rs) {
-  separators.valid = true;
-  separators.rs = rs;
+  separators.rs.keep(rs);
   separators.paragraph = rs[0] == '\0';
   std::memset(separators.ends, 0, sizeof separators.ends);
   for (const char* p = rs; *p; ++p) separators.ends[static_cast<unsigned char>(*p)] = true;
@@ -78,9 +76,9 @@ RecordSeparators separators;
 }
 
 const RecordSeparators& current_separators() {
-  const char* rs = text_of(symbol_value(rs_symbol));
-  if (!separators.valid || !same_text(separators.rs, rs)) [[unlikely]]
-    rebuild_separators(rs);
+  const Value* rs = symbol_value(rs_symbol);
+  if (!separators.rs.same_as(rs)) [[unlikely]]
+    rebuild_separators(text_of(rs));
   return separators;
 }
 
@@ -171,7 +169,11 @@ int read_record() {
   if (!sep.paragraph && input.pos < input.len) {
     unsigned char* from = input.block + input.pos;
     const unsigned char* end = input.block + input.len;
-    unsigned char* p = from + (sep.stops.find_first(from, end) - from);
+    // Mostly the stops are RS's one character, NUL and CR: searched inline.
+    const unsigned char* found = sep.stops.compared_members() == 3
+                                     ? sep.stops.find_first_with<3>(from, end)
+                                     : sep.stops.find_first(from, end);
+    unsigned char* p = from + (found - from);
     const size_t span = static_cast<size_t>(p - from);
     if (p < end && span < kMaxBuffer && !(*p == '\r' && p + 1 == end)) {
       unsigned char c = *p;

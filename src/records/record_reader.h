@@ -3,9 +3,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "runtime/fast_paths.h"
+#include "runtime/heap.h"
 #include "runtime/layout.h"
+#include "runtime/value.h"
 
 namespace quib {
 
@@ -47,5 +51,42 @@ inline bool same_text(const std::string& kept, const char* now) {
   while (*k && *k == *now) ++k, ++now;
   return *k == *now;
 }
+
+/// A separator variable's text, kept when the tables derived from it were
+/// built, and the check once per record that the variable still has it.
+class KeptText {
+ public:
+  void keep(const char* text) {
+    text_ = text;
+    valid_ = true;
+    short_ = text_.size() < 4;
+    word_ = mask_ = 0;
+    if (short_) {
+      // The text's bytes and its terminator, and a mask of those bytes.
+      const unsigned char ones[4] = {0xff, 0xff, 0xff, 0xff};
+      std::memcpy(&word_, text_.c_str(), text_.size() + 1);
+      std::memcpy(&mask_, ones, text_.size() + 1);
+    }
+  }
+  /// Whether `variable` has the kept text. A text of at most three
+  /// characters is settled by one compare of the block's first four bytes
+  /// (every text block has them), terminator included; a due number text
+  /// (whose block starts with a terminator) is written and compared.
+  bool same_as(const Value* variable) const {
+    if (kFastPaths && short_ && variable->text &&
+        !(heap_text_marks(variable->text) & value_marks::kNumberTextDue)) {
+      uint32_t now;
+      std::memcpy(&now, text_at(variable->text), sizeof now);
+      return (now & mask_) == word_;
+    }
+    return valid_ && same_text(text_, text_of(variable));
+  }
+
+ private:
+  std::string text_;
+  bool valid_ = false;
+  bool short_ = false;
+  uint32_t word_ = 0, mask_ = 0;
+};
 
 }  // namespace quib

@@ -181,6 +181,35 @@ def heap_cases():
         "status": 2,
         "files": {"d": "a " + "b" * 1500 + "\n"},
     })
+    # Twelve fields a record, each 6 bytes longer than the record before's:
+    # the rooms the split takes outgrow the spare blocks at the 19th record,
+    # though the program reads only the record itself.
+    growing = "".join(" ".join(chr(97 + j) * k for j in range(12)) + "\n"
+                      for k in range(1, 160, 6))
+    cases.append({
+        "name": "fields: a program that reads only the record still needs the rooms of its "
+                "growing fields",
+        "args": [arg('BEGIN { for (i = 0; i < 740; i++) h[i] = "xxxxxxxxxx" } '
+                     '{ print length($0) }'), "d"],
+        "stdout": "".join("%d.000000 \n" % (12 * k + 11) for k in range(1, 109, 6)),
+        "stderr": OOM,
+        "status": 2,
+        "files": {"d": growing},
+    })
+    # A record of 100 fields of 14 bytes, read only as the record: the
+    # rooms of its first fields fill a heap that is nearly full before the
+    # 100th field is seen; with a little more room, the 100th ends the run.
+    hundred = " ".join("f%013d" % i for i in range(100)) + "\n"
+    for count, stderr in ((740, OOM), (720, "AWKRUN99E No. fields exceeds maximum 99\n")):
+        cases.append({
+            "name": "fields: a record of 100 fields read only as the record, %d texts before it"
+                    % count,
+            "args": [arg('BEGIN { for (i = 0; i < %d; i++) h[i] = "xxxxxxxxxx" } '
+                         '{ n += length($0) }' % count), "d"],
+            "stderr": stderr,
+            "status": 2,
+            "files": {"d": hundred},
+        })
     return cases
 
 

@@ -39,4 +39,49 @@ TEST(ByteSet, SearchesAgreeWithMembershipForEverySetSize) {
   }
 }
 
+// A search finds its one hit wherever it lies, in the first steps of 16
+// bytes or the later steps of 64, and stops at the end before a hit past
+// it; mask_with agrees with the masks for the set's compared members.
+TEST(ByteSet, FindsALoneMemberAtEveryPlaceOfALongSearch) {
+  const unsigned char members[] = {'\n', '\0', '\r', ':', ';', ','};
+  for (int count = 1; count <= 6; ++count) {
+    ByteSet set;
+    for (int i = 0; i < count; ++i) set.add(members[i]);
+    std::vector<unsigned char> bytes(300 + 64, 'x');
+    const unsigned char* p = bytes.data();
+    for (size_t at = 0; at < 300; ++at) {
+      bytes[at] = members[at % count];
+      for (size_t length : {at, at + 1, size_t{300}}) {
+        const unsigned char* expected = p + (at < length ? at : length);
+        ASSERT_EQ(set.find_first(p, p + length), expected)
+            << count << " members, hit at " << at << ", length " << length;
+        if (set.compared_members() == 3) {
+          ASSERT_EQ(set.find_first_with<3>(p, p + length), expected) << at << ", " << length;
+        }
+      }
+      const size_t base = at / 64 * 64;
+      const uint64_t mask = uint64_t{1} << (at - base);
+      switch (set.compared_members()) {
+        case 1:
+          ASSERT_EQ(set.mask_with<1>(p + base, 64), mask);
+          break;
+        case 2:
+          ASSERT_EQ(set.mask_with<2>(p + base, 64), mask);
+          break;
+        case 3:
+          ASSERT_EQ(set.mask_with<3>(p + base, 64), mask);
+          break;
+        case 4:
+          ASSERT_EQ(set.mask_with<4>(p + base, 64), mask);
+          break;
+        default:
+          ASSERT_EQ(set.mask_with<0>(p + base, 64), mask);
+          break;
+      }
+      ASSERT_EQ(set.mask64(p + base), mask);
+      bytes[at] = 'x';
+    }
+  }
+}
+
 }  // namespace
