@@ -4,6 +4,7 @@
 // its body, the code generator checks a call's argument count against it,
 // and the field analysis reads how it uses its arguments.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/layout.h"
@@ -11,6 +12,13 @@
 namespace quib {
 
 using BuiltinBody = void (*)();
+/// A built-in's work on a first argument lent where it lies: its text and
+/// length, and the VALUEs of the arguments after it (`count` of them, in
+/// order). Leaves the result in "@@RV@@" and returns true; returns false,
+/// with nothing done, when the work needs more of the argument than its
+/// text, so that the caller runs the call with the argument stored.
+using LentFirstBody = bool (*)(const char* text, size_t length, const Value* const* later,
+                               int count);
 
 /// most_arguments of print and printf: the grammar decides what an output
 /// statement passes, and no count is checked.
@@ -34,7 +42,13 @@ struct alignas(32) BuiltinEntry {
   /// A regular-expression literal among its arguments is a pattern handed
   /// to it, not a match against the record.
   bool takes_pattern;
+  /// Null, or the body to run when the first argument is a field lent
+  /// where it lies and every argument after it is a VALUE pushed right
+  /// after it (a constant or a variable): nothing between the field's
+  /// ELEMENT and the CALL can reach a field then. It reads no field.
+  LentFirstBody lent_first_body;
 };
+static_assert(sizeof(BuiltinEntry) == 32, "CALL finds a row with a shift");
 
 inline constexpr int kBuiltinCount = 16;
 extern const BuiltinEntry builtin_table[kBuiltinCount];

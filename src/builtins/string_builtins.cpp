@@ -22,6 +22,27 @@ void assign_result(Value* result, const Value* source) {
   result->number = source->number;
 }
 
+// The part of the `size` bytes at `text` from the start that m's number
+// gives, as many bytes as n's gives (the rest without n), with its number
+// if it looks numeric. m and n (if given) look numeric.
+[[gnu::always_inline]] inline void substr_result(const char* text, size_t size, const Value* m,
+                                                 const Value* n) {
+  // A start below 1 counts as 1; one past the end leaves the empty rest.
+  int start = to_int16(m->number);
+  if (start < 1) start = 1;
+  size_t skip = static_cast<size_t>(start - 1) < size ? static_cast<size_t>(start - 1) : size;
+  const char* rest = text + skip;
+  size_t take = size - skip;
+  if (n) {
+    // A negative count, read as unsigned, exceeds any rest: the whole rest.
+    uint16_t count = static_cast<uint16_t>(to_int16(n->number));
+    if (count <= take) take = count;
+  }
+  Value* result = rv_value();
+  store_text(result, rest, take);
+  scan_number(result);
+}
+
 }  // namespace
 
 void builtin_length() {
@@ -43,13 +64,24 @@ void builtin_length() {
   set_number(rv_value(), static_cast<float>(length));
 }
 
+namespace {
+// 0-based, so a match at the very start reads the same as no match.
+void index_result(const char* s, const char* t) {
+  const char* found = std::strstr(s, t);
+  set_number(rv_value(), found ? static_cast<float>(found - s) : 0.0f);
+}
+}  // namespace
+
 void builtin_index() {
   const char* t = argument_text(argument_of(builtin_pop()));
   const char* s = argument_text(argument_of(builtin_pop()));
   take_argument_marker();
-  // 0-based, so a match at the very start reads the same as no match.
-  const char* found = std::strstr(s, t);
-  set_number(rv_value(), found ? static_cast<float>(found - s) : 0.0f);
+  index_result(s, t);
+}
+
+bool lent_index(const char* text, size_t, const Value* const* later, int) {
+  index_result(text, argument_text(later[0]));
+  return true;
 }
 
 void builtin_substr() {
@@ -67,27 +99,23 @@ void builtin_substr() {
     n = argument_of(first);
     take_argument_marker();
   }
-  bool has_length = third != kArgumentMarker;
-  Value* result = rv_value();
+  const bool has_length = third != kArgumentMarker;
   if (!argument_looks_numeric(m) || (has_length && !argument_looks_numeric(n))) {
-    assign_result(result, s);
+    assign_result(rv_value(), s);
     return;
   }
   const char* text = argument_text(s);
-  size_t size = std::strlen(text);
-  // A start below 1 counts as 1; one past the end leaves the empty rest.
-  int start = to_int16(m->number);
-  if (start < 1) start = 1;
-  size_t skip = static_cast<size_t>(start - 1) < size ? static_cast<size_t>(start - 1) : size;
-  const char* rest = text + skip;
-  size_t take = size - skip;
-  if (has_length) {
-    // A negative count, read as unsigned, exceeds any rest: the whole rest.
-    uint16_t count = static_cast<uint16_t>(to_int16(n->number));
-    if (count <= take) take = count;
-  }
-  store_text(result, rest, take);
-  scan_number(result);
+  substr_result(text, std::strlen(text), m, n);
+}
+
+bool lent_substr(const char* text, size_t length, const Value* const* later, int count) {
+  const Value* m = later[0];
+  const Value* n = count > 1 ? later[1] : nullptr;
+  // A start or count that is not numeric gives the argument itself, its
+  // number too: that needs the field stored.
+  if (!argument_looks_numeric(m) || (n && !argument_looks_numeric(n))) return false;
+  substr_result(text, length, m, n);
+  return true;
 }
 
 }  // namespace quib

@@ -103,8 +103,10 @@ int run_list(Instruction* head) {
                                        &&bound_update,
                                        &&range_read,
                                        &&range_start_test,
-                                       &&append};
-  static_assert(sizeof kSteps / sizeof kSteps[0] == kStepAppend + 1);
+                                       &&append,
+                                       &&element_first_argument,
+                                       &&element_first_argument};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
   do {                              \
@@ -162,6 +164,7 @@ bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
 range_read:  in = exec_range_read(in); DISPATCH();
 range_start_test: in = exec_range_start_test(in); DISPATCH();
 append:      in = exec_append(in); DISPATCH();
+element_first_argument: in = exec_element_first_argument(in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:

@@ -95,11 +95,13 @@ constexpr const char* kStepNames[] = {
     "range-read",
     "range-start-test",
     "append",
+    "element+pop+push+push+call",
+    "element+pop+push+push+push+call",
 };
-static_assert(sizeof kStepNames / sizeof kStepNames[0] == kStepAppend + 1);
+static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
 std::string step_name(uint8_t step) {
-  return step <= kStepAppend ? kStepNames[step] : "step " + std::to_string(step);
+  return step <= kLastStep ? kStepNames[step] : "step " + std::to_string(step);
 }
 
 // How many instructions after its own a fused step runs, as the dispatch
@@ -122,6 +124,10 @@ int instructions_covered(uint8_t step) {
       return 3;
     case kStepRangeRead:
       return 6;
+    case kStepElementFirstOfTwo:
+      return 4;
+    case kStepElementFirstOfThree:
+      return 5;
     default:
       return 0;
   }

@@ -55,6 +55,12 @@ void exec_element(Instruction* in);  // push the element of array op1 at op2
 /// built-in: the four instructions' effects; returns the one after the
 /// CALL. A field whose text its built-in may read where it lies is lent.
 Instruction* exec_element_call(Instruction* element);
+/// ELEMENT at `element`, POP into slot k, PUSH alias k, one or two PUSHes
+/// of VALUEs (as its planned step says), then CALL of a built-in whose
+/// first argument that element is: the instructions' effects; returns the
+/// one after the CALL. A field that may be read where it lies is handed to
+/// the built-in's body for a lent first argument (exec/fused_calls.cpp).
+Instruction* exec_element_first_argument(Instruction* element);
 /// CALL: runs the built-in that op1 names.
 void exec_call(Instruction* in);
 void exec_first_key(Instruction* in);  // flag 1: the array has no element

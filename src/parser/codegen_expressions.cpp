@@ -314,6 +314,7 @@ void open_call() {
 
 void translate_argument(Value* argument) {
   lays_down(Shape::kElementPopPush);
+  lays_down(Shape::kElementFirstArgumentCall);
   emit(PUSH, op_value(argument), op_none());
   consume_operand(argument);
   if (is_temporary(argument)) push_pending(argument);
@@ -329,6 +330,7 @@ Value* translate_call(const SemanticValue& name) {
   if (f->kind != kKindFunction) fatal_error(kMsgInvalidCall);
   check_argument_count(f, count);
   lays_down(Shape::kElementPopPushCall);
+  lays_down(Shape::kElementFirstArgumentCall);
   emit(CALL, op_symbol(f), op_none());
   Symbol* t = new_temporary();
   emit(ASSIGN, op_symbol(t), op_value(rv_value()));

@@ -89,12 +89,13 @@ class SlotTracer {
 
   // ELEMENTs whose element is read once, right after their POP, and by
   // nothing else: by a MATCHOP, or pushed as the last argument of a
-  // built-in that reads its text alone. With the instructions a jump must
-  // not land on.
+  // built-in that reads its text alone, or as the first argument of one
+  // that has a body for it lent, plain VALUEs pushed after it. With the
+  // instructions a jump must not land on: reader to call.
   struct ReadOnce {
     Ref element;
     Ref reader;  // the MATCHOP, or the PUSH of the argument
-    Ref call;    // the CALL after that PUSH, or 0
+    Ref call;    // the CALL after that PUSH (and the later ones), or 0
   };
   std::vector<ReadOnce> read_once;
 
@@ -117,9 +118,10 @@ class SlotTracer {
 
   // What a slot bound to a constant field's element was used for.
   struct SlotUse {
-    Ref element = 0;  // the ELEMENT that bound it, 0 for anything else
-    Ref reader = 0;   // the MATCHOP or PUSH right after its POP, reading it
-    Ref call = 0;     // the CALL of a built-in after that PUSH
+    Ref element = 0;    // the ELEMENT that bound it, 0 for anything else
+    Ref reader = 0;     // the MATCHOP or PUSH right after its POP, reading it
+    Ref call = 0;       // the CALL of a built-in after that PUSH
+    int arguments = 0;  // the count the CALL must take, when this is its first
     int uses = 0;
   };
 
@@ -145,6 +147,10 @@ class SlotTracer {
     } else if (parts.shape == Shape::kElementPopPushCall) {
       slot_use_[k].reader = ref_of(parts.reader);
       slot_use_[k].call = ref_of(parts.call);
+    } else if (parts.shape == Shape::kElementFirstArgumentCall) {
+      slot_use_[k].reader = ref_of(parts.reader);
+      slot_use_[k].call = ref_of(parts.call);
+      slot_use_[k].arguments = parts.later + 1;
     }
   }
 
@@ -193,6 +199,12 @@ class SlotTracer {
           for (SlotUse& use : slot_use_) {
             if (use.call == ref_of(in)) use.reader = use.call = 0;
           }
+        }
+        // A first argument is lent only when it is the call's first: the
+        // pushes after it are all the call's other arguments.
+        for (SlotUse& use : slot_use_) {
+          if (use.call == ref_of(in) && use.arguments && use.arguments != frames_.back().arguments)
+            use.reader = use.call = 0;
         }
         frames_.pop_back();
         return true;
@@ -290,15 +302,25 @@ void find_observed_fields(const Instruction* const* lists, int count) {
   forget_constant_fields();
   if (constants_written) return;
   // An element read once may be read where its text lies, unless a jump
-  // can reach its reader (or the CALL after it) without passing the ELEMENT.
+  // can reach its reader, the CALL after it or anything between them,
+  // without passing the ELEMENT.
   std::vector<Ref> in_place;
   if (traced) {
     const std::vector<Ref> targets = label_targets();
     const auto targeted = [&](Ref r) {
       return r && std::find(targets.begin(), targets.end(), r) != targets.end();
     };
+    const auto reached_by_jump = [&](const SlotTracer::ReadOnce& use) {
+      if (targeted(use.reader)) return true;
+      // The CALL follows its reader in the list.
+      for (Ref r = use.reader; use.call && r && r != use.call;) {
+        r = deref<Instruction>(r)->next;
+        if (targeted(r)) return true;
+      }
+      return false;
+    };
     for (const auto& use : tracer.read_once) {
-      if (!targeted(use.reader) && !targeted(use.call)) in_place.push_back(use.element);
+      if (!reached_by_jump(use)) in_place.push_back(use.element);
     }
   }
   for (const auto& [element, n] : constant_elements) {

@@ -2,6 +2,7 @@
 
 #include "builtins/builtin_table.h"
 #include "exec/binding.h"
+#include "exec/eval_stack.h"
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "runtime/limits.h"
@@ -20,6 +21,31 @@ bool tests_truth_of(const Instruction* eq, const Symbol* t) {
   const Instruction* jump = settled(eq) ? next_of(eq) : nullptr;
   return t && jump && eq->opcode == EQ && settled(jump) && jump->opcode == GOTO &&
          eq->op1.ref == t->target;
+}
+
+// A PUSH of a VALUE: neither marker, nor an alias.
+bool pushes_plain_value(const Instruction* in) {
+  return in->opcode == PUSH && in->op1.raw != kArgumentMarker && in->op1.raw != kRedirectMarker &&
+         alias_index_of(in->op1.raw) < 0;
+}
+
+// After the PUSH of a first argument: the PUSHes of plain VALUEs and the
+// CALL of a built-in that has a body for a lent first argument, taking
+// that many arguments; false when they are not there.
+bool first_argument_call_after(const Instruction* push, ElementPopParts* parts) {
+  int later = 0;
+  const Instruction* in = next_of(push);
+  for (; settled(in) && pushes_plain_value(in) && later < kMostLaterArguments; in = next_of(in))
+    ++later;
+  if (later == 0 || !settled(in) || in->opcode != CALL) return false;
+  const BuiltinEntry* row = builtin_of(deref<Symbol>(in->op1.ref));
+  if (!row || !row->lent_first_body || later + 1 < row->fewest_arguments ||
+      later + 1 > row->most_arguments)
+    return false;
+  parts->shape = Shape::kElementFirstArgumentCall;
+  parts->call = in;
+  parts->later = later;
+  return true;
 }
 
 }  // namespace
@@ -42,6 +68,8 @@ ElementPopParts element_pop_at(const Instruction* element) {
     if (settled(call) && call->opcode == CALL && calls_text_reader(call)) {
       parts.shape = Shape::kElementPopPushCall;
       parts.call = call;
+    } else {
+      first_argument_call_after(next, &parts);
     }
   } else if (next->opcode == MATCHOP && alias_index_of(next->op2.raw) < 0) {
     parts.shape = Shape::kElementPopMatch;

@@ -27,6 +27,14 @@ enum class Shape : uint8_t {
   // The same, then the CALL of a built-in that may read that last argument
   // where it lies (translate_call).
   kElementPopPushCall,
+  // The same PUSH alias k, then one or two PUSHes of VALUEs that name no
+  // alias (constants and variables), then the CALL of a built-in whose row
+  // has a body for a lent first argument and takes that many arguments
+  // and one more: an element passed as the first argument, nothing but
+  // plain VALUEs after it (translate_argument, translate_call). That the
+  // element is the call's first argument, the marker just below it, is
+  // for the user to find (the field analysis follows the call).
+  kElementFirstArgumentCall,
   // ELEMENT a, s; POP slot k; MATCHOP alias k, R, R naming no alias: an
   // element matched (translate_match, and translate_regex for a bare
   // pattern on $0).
@@ -57,11 +65,16 @@ struct ElementPopParts {
   const Instruction* pop = nullptr;
   int slot = -1;                        // the POP's binding slot
   const Instruction* reader = nullptr;  // the PUSH or MATCHOP of alias k
-  const Instruction* call = nullptr;    // the CALL after that PUSH
+  const Instruction* call = nullptr;    // the CALL after that PUSH, or after the later ones
+  int later = 0;  // kElementFirstArgumentCall: the PUSHes between the first and the CALL
 };
 /// ELEMENT at `element`, POP into a binding slot, and what reads the slot's
 /// alias right after (as its first operand), if it forms a longer shape.
 ElementPopParts element_pop_at(const Instruction* element);
+
+/// The most PUSHes after the first argument that kElementFirstArgumentCall
+/// takes in.
+inline constexpr int kMostLaterArguments = 2;
 
 /// Whether the CALL `call` runs a built-in whose row says its last argument
 /// may be lent where it lies (length, sub, gsub): it reads that argument's

@@ -68,6 +68,15 @@ Step single_step(const Instruction* in) {
   }
 }
 
+// A field lent as a call's first argument, the arguments after it taken
+// as they were pushed: only a field the analysis lets the built-in read
+// where it lies (the first of exactly those arguments, no jump into them).
+// Any other element is pushed as usual.
+Step first_argument_step(const Instruction* in, const ElementPopParts& parts) {
+  if (!names_no_alias(parts.call) || !field_notes_of(in).read_in_place) return kStepElementPopPush;
+  return parts.later == 1 ? kStepElementFirstOfTwo : kStepElementFirstOfThree;
+}
+
 // The fused step of an ELEMENT+POP shape at an ELEMENT whose operands name
 // no alias; the CALL runs unbound in its step, so it must name none either.
 Step element_step(const Instruction* in) {
@@ -85,6 +94,8 @@ Step element_step(const Instruction* in) {
                  : kStepElementPopPush;
     case Shape::kElementPopMatch:
       return kStepElementPopMatch;
+    case Shape::kElementFirstArgumentCall:
+      return first_argument_step(in, parts);
     default:
       return kStepElement;
   }

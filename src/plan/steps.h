@@ -65,7 +65,13 @@ enum Step : uint8_t {
   kStepRangeStartTest,
   // ASSIGN t, v then CONCAT V(t), x and COPY v, V(t): `v = v x`.
   kStepAppend,
+  // ELEMENT, POP slot k, PUSH alias k, then one (or two) PUSHes of plain
+  // VALUEs and the CALL of a built-in that may be lent its first argument:
+  // a field passed as the first of two (or three) arguments.
+  kStepElementFirstOfTwo,
+  kStepElementFirstOfThree,
 };
+inline constexpr uint8_t kLastStep = kStepElementFirstOfThree;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

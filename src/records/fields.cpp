@@ -878,6 +878,13 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
   return text;
 }
 
+// Kept apart from lend_field_text, the same code, so that the two are not
+// folded into one and the match keeps its loan inlined.
+[[gnu::noipa]] const char* lend_first_argument_text(const Instruction* element, Value** cell,
+                                                    size_t* length) {
+  return lend(element, cell, length);
+}
+
 void return_field_text() {
   *lent_end = lent_end_byte;
   lent_cell = nullptr;

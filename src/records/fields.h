@@ -83,6 +83,9 @@ FieldNotes field_notes_of(const Instruction* in);
 const char* lend_field_text(const Instruction* element, Value** cell, size_t* length);
 /// The same, for an element pushed as the last argument of a built-in.
 const char* lend_field_text_to_call(const Instruction* element, Value** cell, size_t* length);
+/// The same, for an element handed as the first argument to a built-in's
+/// body for it, which is given the text itself.
+const char* lend_first_argument_text(const Instruction* element, Value** cell, size_t* length);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
 /// The cell and text of the field lent to a built-in, while it is.

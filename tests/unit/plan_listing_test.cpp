@@ -179,6 +179,73 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
        "HALT | plain\n"},
+      // The substr of the benchmark: the record lent as the first argument,
+      // the start and count taken from their PUSHes.
+      {"{ x = substr($0, 3, 5) }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+push+call | $0 number lent\n"
+       "POP slot 0 | pop (in element+pop+push+push+push+call)\n"
+       "PUSH alias 0 | plain (in element+pop+push+push+push+call)\n"
+       "PUSH \"3.000000\" | push (in element+pop+push+push+push+call)\n"
+       "PUSH \"5.000000\" | push (in element+pop+push+push+push+call)\n"
+       "CALL substr | call (in element+pop+push+push+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "COPY V(x), V(@t0) | copy\n"
+       "HALT | plain\n"},
+      // The index of the benchmark, and a field with a variable after it; index
+      // reads its arguments' texts alone, substr the number of its first when
+      // the start is not numeric.
+      {"{ i = index($0, \"ar\"); x = substr($3, i) }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+call | $0 text lent\n"
+       "POP slot 0 | pop (in element+pop+push+push+call)\n"
+       "PUSH alias 0 | plain (in element+pop+push+push+call)\n"
+       "PUSH \"ar\" | push (in element+pop+push+push+call)\n"
+       "CALL index | call (in element+pop+push+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "COPY V(i), V(@t0) | copy\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"3.000000\" | element+pop+push+push+call | $3 number lent\n"
+       "POP slot 1 | pop (in element+pop+push+push+call)\n"
+       "PUSH alias 1 | plain (in element+pop+push+push+call)\n"
+       "PUSH V(i) | push (in element+pop+push+push+call)\n"
+       "CALL substr | call (in element+pop+push+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "COPY V(x), V(@t0) | copy\n"
+       "HALT | plain\n"},
+      // Not lent: a computed start runs between the field's PUSH and the
+      // call; a field that is not the first argument, though only
+      // constants follow it.
+      {"{ x = substr($0, i + 1); y = substr(s, $1, 2) }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push | $0 number\n"
+       "POP slot 0 | pop (in element+pop+push)\n"
+       "PUSH alias 0 | plain (in element+pop+push)\n"
+       "ASSIGN @t0, V(i) | assign\n"
+       "ADD V(@t0), \"1.000000\" | arithmetic\n"
+       "PUSH V(@t0) | push\n"
+       "CALL substr | call\n"
+       "ASSIGN @t1, V(@@RV@@) | assign\n"
+       "COPY V(x), V(@t1) | copy\n"
+       "PUSH marker | push\n"
+       "PUSH V(s) | push\n"
+       "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
+       "POP slot 1 | pop (in element+pop+push)\n"
+       "PUSH alias 1 | plain (in element+pop+push)\n"
+       "PUSH \"2.000000\" | push\n"
+       "CALL substr | call\n"
+       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "COPY V(y), V(@t0) | copy\n"
+       "HALT | plain\n"},
       // sub without a target reaches the record: the field it is given is not lent.
       {"{ y = sub(/b/, $2) }",
        "ASSIGN @t0, one_value | truth-held\n"
