@@ -192,12 +192,14 @@ class ProgramGenerator:
             return "getline()"
         if name == "length":
             return f"length({e()})"
+        # Their first argument is often a field, read where it lies.
+        first = lambda: "$" + str(self.rng.randint(0, 3)) if self.chance(0.3) else e()
         if name == "substr":
             if self.chance(0.5):
-                return f"substr({e()}, {self.pick(['0', '1', '2', '3', 'i', 'NF', e()])})"
-            return f"substr({e()}, {self.pick(['1', '2', '0', 'x'])}, {self.pick(['0', '1', '2', '3', 'NF', e()])})"
+                return f"substr({first()}, {self.pick(['0', '1', '2', '3', 'i', 'NF', e()])})"
+            return f"substr({first()}, {self.pick(['1', '2', '0', 'x'])}, {self.pick(['0', '1', '2', '3', 'NF', e()])})"
         if name == "index":
-            return f"index({e()}, {self.pick([self.string_constant(), e()])})"
+            return f"index({first()}, {self.pick([self.string_constant(), e()])})"
         if name == "int":
             return f"int({e()})"
         if name == "split":
@@ -528,7 +530,8 @@ def heap_filler(rng):
     """A statement that fills the data heap near its end: many elements of
     one array, each with a text of some length."""
     count = rng.randint(150, 1300)
-    value = rng.choice(['"' + "x" * rng.randint(1, 40) + '"', "$(1 1) $NF", "$0", "NR", "i \"x\"", "$1"])
+    value = rng.choice(['"' + "x" * rng.randint(1, 40) + '"', "$(1 1) $NF", "$0", "NR", "i \"x\"", "$1",
+                        "substr($0, 2)", "substr($NF, 1, 30)", "index($0, \"x\") substr($1, 2)"])
     return Node(f"for (hf = 0; hf < {count}; hf++) h[hf] = {value};")
 
 
@@ -705,29 +708,51 @@ def draw_case(rng, avoid, forced_profile=None):
     return Case(program, files, stdin, options, names, rng.random() < 0.1)
 
 
+# The arguments after a field handed to substr or index: constants and
+# variables, numeric or not, in range or not, and now and then another
+# field or a computed one.
+SUBSTR_STARTS = ["0", "1", "2", "3", "2.7", "65538", "i", "NF", "x", '"a"', '""', "n", "$2", "i + 1"]
+SUBSTR_COUNTS = ["0", "1", "3", "40", "1.9", "65537", "n", "NF", "x", '"b"', "$1", "n * 2"]
+INDEX_NEEDLES = ['"a"', '"5"', '""', '" "', '"ar"', '"xxxxxxxxxxxxxxxxxxxxxxxx"', "x", "t", "$1", "NR"]
+
+
+def field_call(rng, field):
+    """substr or index of a field or the record."""
+    if rng.random() < 0.35:
+        return f"index({field}, {rng.choice(INDEX_NEEDLES)})"
+    if rng.random() < 0.4:
+        return f"substr({field}, {rng.choice(SUBSTR_STARTS)})"
+    return f"substr({field}, {rng.choice(SUBSTR_STARTS)}, {rng.choice(SUBSTR_COUNTS)})"
+
+
 def simple_program(gen, rng):
     """Short programs of the shapes that fast paths are made for: one or two
     items, a field or two, a print."""
     gen.in_print = True  # the calls made here go into print statements
     field = rng.choice(["$1", "$2", "$3", "$0", "$NF", "$i"])
     other = rng.choice(["$1", "$2", "$3", "$0", "$NF"])
+    call = field_call(rng, rng.choice([field, other, "$0"]))
     regex = gen.regex()
     pattern = rng.choice(["", "", f"NR == {rng.randint(1, 4)} ", f"/{regex}/ ", f"{other} ~ /{regex}/ ",
                           f"length({other}) > {rng.randint(0, 3)} ", f"{other} == {rng.choice(NUMBER_CONSTANTS)} ",
                           f"NR > {rng.randint(1, 3)} ", f"({other} ~ /{regex}/) "])
     printed = rng.choice([field, f"{field}, {other}", f"{field}, length({field})", f"{field} {other}",
                           f"({field} + 1)", f"{field}, getline()", f"{field}, NR", f"({field}) (getline())",
-                          f"({field} + getline())", f"{field}, {gen.call(Context('main'), 2, True)}"])
+                          f"({field} + getline())", f"{field}, {gen.call(Context('main'), 2, True)}",
+                          call, f"{call}, {field}", f"({call} + 1)", f"{field}, {call}"])
     statement = rng.choice([f"print {printed};", f"printf \"%s|%s\\n\", {field}, {other};",
                             f"{other} = getline(); print {printed};", f"x = x {field}; print x;",
                             f"s += {field}; print s;", f"if ({field} == getline()) print \"eq\", {field}; "
                             f"else print \"ne\", {field};", f"$0 = getline(); print {printed};",
                             f"print {printed} > \"o1\";", f"n = length({field}); print {printed};",
-                            f"({gen.call(Context('main'), 2, True)}); print {printed};"])
+                            f"({gen.call(Context('main'), 2, True)}); print {printed};",
+                            f"y = {call}; print y, {printed};", f"y = {call}; {other} = \"q r\"; print y, {printed};",
+                            f"y = {call}; getline(); print y, {printed};", f"y = {call}; NF = 1; print y, {printed};"])
     items = [Node(pattern + "{ ", [Node(statement)], " }")]
     if rng.random() < 0.5:
         first = rng.choice([f"({other} ~ /{gen.regex()}/)", f"length({other})", f"x = {other}", "n++",
-                            f"if (length({field}) > 3) print {field};"])
+                            f"if (length({field}) > 3) print {field};", f"i = {call}", f"x = {call}",
+                            f"n = {rng.choice(SUBSTR_COUNTS[:7])}"])
         if not first.endswith(";"):
             first += ";"
         items[0].children.insert(0, Node(first))
