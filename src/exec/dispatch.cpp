@@ -57,6 +57,13 @@ inline Instruction* run_unbound_conditional(Instruction* in) {
   return condition_flag == 0 && following->next ? next_of(following) : following;
 }
 
+// After a conditional instruction: the one that follows it, or the one
+// after that when the flag stayed 0, as in run_conditional.
+inline Instruction* skip_unless_flag(Instruction* in) {
+  Instruction* following = next_of(in);
+  return condition_flag == 0 && following->next ? next_of(following) : following;
+}
+
 inline uint8_t planned_step(const Instruction* in) {
   return planned_steps[reinterpret_cast<const uint8_t*>(in) - heap_base];
 }
@@ -105,7 +112,12 @@ int run_list(Instruction* head) {
                                        &&range_start_test,
                                        &&append,
                                        &&element_first_argument,
-                                       &&element_first_argument};
+                                       &&element_first_argument,
+                                       &&equal_tested,
+                                       &&not_equal_tested,
+                                       &&ordered_tested,
+                                       &&match_tested,
+                                       &&element_pop_match_tested};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -154,7 +166,14 @@ element_pop_push_call:
   in = exec_element_call(in);
   DISPATCH();
 element_pop_match:
-  in = exec_element_match(in);
+element_pop_match_tested:
+  // One copy of the match serves both steps.
+  {
+    const bool tested = planned_step(in) == kStepElementPopMatchTested;
+    in = exec_element_match(in);
+    if (tested) goto truth_value_test;
+    in = skip_unless_flag(in);
+  }
   DISPATCH();
 truth_test:  in = exec_truth_test(in); DISPATCH();
 truth_jump:  in = exec_truth_jump(in); DISPATCH();
@@ -165,6 +184,11 @@ range_read:  in = exec_range_read(in); DISPATCH();
 range_start_test: in = exec_range_start_test(in); DISPATCH();
 append:      in = exec_append(in); DISPATCH();
 element_first_argument: in = exec_element_first_argument(in); DISPATCH();
+equal_tested:     condition_flag = 0; exec_equal(in); goto truth_value_test;
+not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
+ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;
+match_tested:     condition_flag = 0; exec_match(in); goto truth_value_test;
+truth_value_test: in = exec_truth_value_test(in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:

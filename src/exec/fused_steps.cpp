@@ -12,6 +12,7 @@
 #include "records/fields.h"
 #include "regex/regex.h"
 #include "runtime/number_text.h"
+#include "runtime/runtime.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -93,29 +94,43 @@ template <bool bound>
 
 }  // namespace
 
+namespace {
+// The three handlers, kept out of line so that the steps' own paths stay
+// small where the dispatch loop takes them in.
+[[gnu::noinline, gnu::cold]] void update_by_handlers(Instruction* assign) {
+  Instruction* arithmetic = next_instruction(assign);
+  Instruction* copy = next_instruction(arithmetic);
+  exec_assign(assign);
+  current_instruction = arithmetic;
+  exec_arithmetic(arithmetic);
+  current_instruction = copy;
+  exec_copy(copy);
+}
+
+[[gnu::noinline, gnu::cold]] void bound_update_by_handlers(Instruction* assign) {
+  Instruction* arithmetic = next_instruction(assign);
+  Instruction* copy = next_instruction(arithmetic);
+  run_bound<exec_assign>(assign);
+  current_instruction = arithmetic;
+  run_bound<exec_arithmetic>(arithmetic);
+  current_instruction = copy;
+  run_bound<exec_copy>(copy);
+}
+}  // namespace
+
 void exec_update(Instruction* assign) {
   Instruction* arithmetic = next_instruction(assign);
   Instruction* copy = next_instruction(arithmetic);
-  if (!update_in_place<false>(assign, arithmetic, copy)) {
-    exec_assign(assign);
-    current_instruction = arithmetic;
-    exec_arithmetic(arithmetic);
-    current_instruction = copy;
-    exec_copy(copy);
-  }
+  if (!update_in_place<false>(assign, arithmetic, copy)) [[unlikely]]
+    update_by_handlers(assign);
   current_instruction = copy;
 }
 
 void exec_bound_update(Instruction* assign) {
   Instruction* arithmetic = next_instruction(assign);
   Instruction* copy = next_instruction(arithmetic);
-  if (!update_in_place<true>(assign, arithmetic, copy)) {
-    run_bound<exec_assign>(assign);
-    current_instruction = arithmetic;
-    run_bound<exec_arithmetic>(arithmetic);
-    current_instruction = copy;
-    run_bound<exec_copy>(copy);
-  }
+  if (!update_in_place<true>(assign, arithmetic, copy)) [[unlikely]]
+    bound_update_by_handlers(assign);
   current_instruction = copy;
 }
 
@@ -208,6 +223,69 @@ Instruction* exec_truth_held(Instruction* assign) {
   return next_instruction(next_instruction(next_instruction(assign)));
 }
 
+// A conditional instruction C that has just set the flag, then the truth
+// value it leaves and that value's test:
+//   GOTO S    ASSIGN t, K0    GOTO E    S: ASSIGN t, K1    E: EQ V(t), Z    GOTO L
+// When the relation held, the first GOTO runs and the second ASSIGN; when
+// not, the first ASSIGN and the GOTO after it. Each GOTO that runs is taken
+// through jump_target, so that jumps are counted as when they run one by
+// one; the ASSIGN and the test are those of the truth test.
+namespace {
+// The six instructions one by one, each GOTO that runs taken through
+// jump_target, so that the fuzz driver's jumps are counted as when they run
+// alone.
+[[gnu::noinline, gnu::cold]] Instruction* truth_value_test_by_handlers(Instruction* c) {
+  const bool held = condition_flag != 0;
+  Instruction* set_jump = next_instruction(c);
+  Instruction* assign;
+  if (held) {
+    current_instruction = set_jump;
+    assign = jump_target(set_jump);
+  } else {
+    assign = next_instruction(set_jump);
+  }
+  current_instruction = assign;
+  exec_assign(assign);
+  Instruction* test;
+  if (held) {
+    test = next_instruction(assign);
+  } else {
+    Instruction* end_jump = next_instruction(assign);
+    current_instruction = end_jump;
+    test = jump_target(end_jump);
+  }
+  current_instruction = test;
+  return test_and_jump(test);
+}
+}  // namespace
+
+// The plan found both GOTOs' targets where they lie, one ASSIGN of the
+// constant 1 and one of 0, and a test against 0. Nothing stores into those
+// constants, so once the ASSIGN has given t the due number of one of them
+// in place, the test finds t equal to 0 exactly when it was given 0: the
+// GOTO after the test runs then, and is skipped otherwise. A GOTO whose
+// target the plan knows needs no lookup unless jumps are counted.
+// Out of line: the dispatch loop takes in the steps of the commonest
+// shapes, and this one would crowd them out.
+[[gnu::noinline]] Instruction* exec_truth_value_test(Instruction* c) {
+  Instruction* set_jump = next_instruction(c);
+  Instruction* otherwise = next_instruction(set_jump);
+  Instruction* assign = condition_flag ? next_instruction(next_instruction(otherwise)) : otherwise;
+  if (jump_limit || !assign_in_place(assign)) [[unlikely]]
+    return truth_value_test_by_handlers(c);
+  Instruction* test = assign == otherwise
+                          ? next_instruction(next_instruction(next_instruction(assign)))
+                          : next_instruction(assign);
+  Instruction* jump = next_instruction(test);
+  if (assign->op2.ref != ref_of(zero_value)) {
+    condition_flag = 0;
+    return next_instruction(jump);
+  }
+  condition_flag = 1;
+  current_instruction = jump;
+  return jump_target(jump);
+}
+
 // ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its
 // text lies when the field analysis lent it.
 Instruction* exec_element_match(Instruction* element) {
@@ -237,8 +315,7 @@ Instruction* exec_element_match(Instruction* element) {
     condition_flag = 0;
     exec_match_subject(deref<Value>(binding_slots[slot]), match);
   }
-  Instruction* following = next_instruction(match);
-  return condition_flag == 0 && following->next ? next_instruction(following) : following;
+  return match;
 }
 
 // ELEMENT, POP into slot k, PUSH alias k, CALL: a field lent to a built-in

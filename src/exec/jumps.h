@@ -17,7 +17,7 @@ inline unsigned long long jump_limit = 0;
 /// label was never defined): found the first time, then kept (looked up
 /// every time in the plain build).
 Instruction* find_jump_target(const Instruction* jump);
-inline Instruction* jump_target(const Instruction* jump) {
+[[gnu::always_inline]] inline Instruction* jump_target(const Instruction* jump) {
   if (!kFastPaths || jump_limit) [[unlikely]]
     return find_jump_target(jump);
   const Ref kept = kept_targets[ref_of(jump)];

@@ -97,6 +97,11 @@ constexpr const char* kStepNames[] = {
     "append",
     "element+pop+push+push+call",
     "element+pop+push+push+push+call",
+    "equal+truth",
+    "not-equal+truth",
+    "ordered+truth",
+    "match+truth",
+    "element+pop+match+truth",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -123,11 +128,17 @@ int instructions_covered(uint8_t step) {
     case kStepElementPopPushCall:
       return 3;
     case kStepRangeRead:
+    case kStepEqualTested:
+    case kStepNotEqualTested:
+    case kStepOrderedTested:
+    case kStepMatchTested:
       return 6;
     case kStepElementFirstOfTwo:
       return 4;
     case kStepElementFirstOfThree:
       return 5;
+    case kStepElementPopMatchTested:
+      return 8;
     default:
       return 0;
   }

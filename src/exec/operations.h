@@ -47,8 +47,15 @@ void exec_match(Instruction* in);    // MATCHOP
 /// MATCHOP `in` with `subject` standing for its first operand.
 void exec_match_subject(const Value* subject, Instruction* in);
 /// ELEMENT at `element`, POP into slot k, then MATCHOP alias k, R: the
-/// three instructions' effects; returns the instruction they lead to.
+/// three instructions' effects, the flag set as the MATCHOP leaves it;
+/// returns the MATCHOP.
 Instruction* exec_element_match(Instruction* element);
+
+/// A comparison or MATCHOP at `c` that has just set the flag, then the
+/// truth value it leaves and that value's test (plan/shapes.h,
+/// kTestedTruthValue): the effects of those six instructions; returns the
+/// instruction they lead to.
+Instruction* exec_truth_value_test(Instruction* c);
 
 void exec_element(Instruction* in);  // push the element of array op1 at op2
 /// ELEMENT at `element`, POP into slot k, PUSH alias k, then CALL of a

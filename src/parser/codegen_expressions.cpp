@@ -58,6 +58,7 @@ void emit_truth_value(Symbol* t, const char* set_label, const char* end_label, i
                       Value* when_set, Value* otherwise) {
   lays_down(Shape::kTruthJump);
   lays_down(Shape::kTruthTest);
+  lays_down(Shape::kTestedTruthValue);
   emit_goto(set_label, n);
   emit(ASSIGN, op_symbol(t), op_value(otherwise));
   emit_goto(end_label, n);

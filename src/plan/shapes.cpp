@@ -48,6 +48,29 @@ bool first_argument_call_after(const Instruction* push, ElementPopParts* parts) 
   return true;
 }
 
+// The instruction a settled GOTO's label marks, or null while the label is
+// not defined.
+const Instruction* defined_target(const Instruction* jump) {
+  if (!settled(jump) || jump->opcode != GOTO) return nullptr;
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  return defined_label(name, jump->op2.label_number);
+}
+
+bool is_conditional(uint16_t opcode) {
+  switch (opcode) {
+    case EQ:
+    case NE:
+    case GE:
+    case LE:
+    case LT:
+    case GT:
+    case MATCHOP:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 ElementPopParts element_pop_at(const Instruction* element) {
@@ -95,6 +118,27 @@ const Instruction* truth_jump_at(const Instruction* assign) {
   const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
   const Instruction* target = defined_label(name, jump->op2.label_number);
   return target && tests_truth_of(target, deref<Symbol>(assign->op1.ref)) ? target : nullptr;
+}
+
+TestedTruthParts tested_truth_value_at(const Instruction* c) {
+  if (!settled(c) || !is_conditional(c->opcode)) return {};
+  TestedTruthParts parts;
+  parts.set_jump = next_of(c);
+  if (!settled(parts.set_jump)) return {};
+  parts.assign_otherwise = next_of(parts.set_jump);
+  if (!settled(parts.assign_otherwise) || parts.assign_otherwise->opcode != ASSIGN) return {};
+  parts.end_jump = next_of(parts.assign_otherwise);
+  if (!settled(parts.end_jump)) return {};
+  parts.assign_set = next_of(parts.end_jump);
+  if (!settled(parts.assign_set) || parts.assign_set->opcode != ASSIGN ||
+      parts.assign_set->op1.ref != parts.assign_otherwise->op1.ref)
+    return {};
+  parts.test = next_of(parts.assign_set);
+  if (defined_target(parts.set_jump) != parts.assign_set ||
+      defined_target(parts.end_jump) != parts.test ||
+      !tests_truth_of(parts.test, deref<Symbol>(parts.assign_set->op1.ref)))
+    return {};
+  return parts;
 }
 
 UpdateParts update_at(const Instruction* assign) {

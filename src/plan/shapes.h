@@ -53,6 +53,12 @@ enum class Shape : uint8_t {
   // ASSIGN t, v; arithmetic on t; COPY v, t: `v op= x`
   // (translate_assignment).
   kUpdate,
+  // A conditional instruction C (a comparison or MATCHOP), then the truth
+  // value it leaves and the test of that value:
+  //   C; GOTO S; ASSIGN t, K0; GOTO E; S: ASSIGN t, K1; E: EQ V(t), Z; GOTO L
+  // (translate_comparison, translate_match, translate_not, each through
+  // emit_truth_value, and a test as kTruthTest names it).
+  kTestedTruthValue,
 };
 
 /// Names, where the code generator emits it, the shape its instructions
@@ -87,6 +93,18 @@ const Instruction* truth_test_at(const Instruction* assign);
 /// shape is not there. A label's target never changes once defined, so it
 /// is looked up here; one not defined yet does not form the shape.
 const Instruction* truth_jump_at(const Instruction* assign);
+
+/// For kTestedTruthValue at the conditional instruction `c`: its parts,
+/// or nulls when the shape is not there. Both GOTOs' labels must be
+/// defined, S at the second ASSIGN and E at the EQ right after it.
+struct TestedTruthParts {
+  const Instruction* set_jump = nullptr;          // GOTO S
+  const Instruction* assign_otherwise = nullptr;  // ASSIGN t, K0
+  const Instruction* end_jump = nullptr;          // GOTO E
+  const Instruction* assign_set = nullptr;        // ASSIGN t, K1
+  const Instruction* test = nullptr;              // EQ V(t), Z
+};
+TestedTruthParts tested_truth_value_at(const Instruction* c);
 
 /// For kUpdate at `assign`: its arithmetic and COPY, or nulls.
 struct UpdateParts {

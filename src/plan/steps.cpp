@@ -116,6 +116,36 @@ bool tests_held_truth(const Instruction* assign) {
   return eq && assign->op2.ref == ref_of(one_value) && eq->op2.ref == ref_of(zero_value);
 }
 
+// A comparison or MATCHOP whose truth value is tested at once: the tested
+// variant of its single step, when the ASSIGNs and the test name no alias.
+Step tested_step(const Instruction* c, Step single) {
+  const TestedTruthParts parts = tested_truth_value_at(c);
+  if (!parts.test || !names_no_alias(parts.assign_otherwise) || !names_no_alias(parts.assign_set) ||
+      !names_no_alias(parts.test))
+    return single;
+  // The step knows the test's outcome from which constant t was given.
+  const auto is_constant = [](const Instruction* assign) {
+    return assign->op2.ref == ref_of(one_value) || assign->op2.ref == ref_of(zero_value);
+  };
+  if (!is_constant(parts.assign_otherwise) || !is_constant(parts.assign_set) ||
+      parts.test->op2.ref != ref_of(zero_value))
+    return single;
+  switch (single) {
+    case kStepEqual:
+      return kStepEqualTested;
+    case kStepNotEqual:
+      return kStepNotEqualTested;
+    case kStepOrdered:
+      return kStepOrderedTested;
+    case kStepMatch:
+      return kStepMatchTested;
+    case kStepElementPopMatch:
+      return kStepElementPopMatchTested;
+    default:
+      return single;
+  }
+}
+
 Step plan_step(const Instruction* in) {
   if (unbound_truth(in, truth_test_at))
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
@@ -129,7 +159,12 @@ Step plan_step(const Instruction* in) {
   if (is_range_start_test(in)) return kStepRangeStartTest;
   if (is_append(in)) return kStepAppend;
   const Step single = single_step(in);
-  return single == kStepElement ? element_step(in) : single;
+  if (single == kStepElement) {
+    const Step element = element_step(in);
+    return element == kStepElementPopMatch ? tested_step(element_pop_at(in).reader, element)
+                                           : element;
+  }
+  return tested_step(in, single);
 }
 
 }  // namespace

@@ -70,8 +70,18 @@ enum Step : uint8_t {
   // a field passed as the first of two (or three) arguments.
   kStepElementFirstOfTwo,
   kStepElementFirstOfThree,
+  // A comparison or MATCHOP naming no alias, then the truth value it leaves
+  // and that value's test (kTestedTruthValue), its ASSIGNs and EQ naming
+  // no alias either.
+  kStepEqualTested,
+  kStepNotEqualTested,
+  kStepOrderedTested,
+  kStepMatchTested,
+  // ELEMENT+POP+MATCHOP as kStepElementPopMatch, then the same.
+  kStepElementPopMatchTested,
 };
-inline constexpr uint8_t kLastStep = kStepElementFirstOfThree;
+/// The last step: one past it is the number of steps.
+inline constexpr uint8_t kLastStep = kStepElementPopMatchTested;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.
