@@ -134,6 +134,90 @@ void exec_bound_update(Instruction* assign) {
   current_instruction = copy;
 }
 
+namespace {
+// Whether x truncates to a 32-bit integer (false for NaN), and for such an
+// x the low 16 bits of its truncation, read as signed: the 16-bit integer
+// the arithmetic group works on.
+[[gnu::always_inline]] inline bool fits_int32(float x) {
+  return x > -2147483648.0f && x < 2147483648.0f;
+}
+[[gnu::always_inline]] inline int16_t low_int16(float x) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(x)));
+}
+}  // namespace
+
+// `v op x` as translated: ASSIGN t, v, then the arithmetic on t and x. In
+// `NR % 2` or `length($0) + NF`, v holds a number whose text is due and x
+// a numeric text: then ASSIGN copies v's number and marks into t's block,
+// and the arithmetic sets t's number, which keeps the length of v's text
+// or takes a length t's block holds. The step makes just the last of those
+// stores; in any other case it runs the handlers.
+namespace {
+[[gnu::always_inline]] inline bool assign_arithmetic_in_place(const Instruction* assign,
+                                                              const Instruction* arithmetic) {
+  const Symbol* temporary = deref<Symbol>(assign->op1.ref);
+  if (!temporary || temporary->kind != kKindVariable) return false;
+  const Ref t_ref = temporary->target;
+  const Ref v_ref = assign->op2.ref;
+  const Ref x_ref = arithmetic->op2.ref;
+  // Three distinct VALUEs, t the arithmetic's first operand.
+  if (!t_ref || !v_ref || !x_ref || t_ref == v_ref || t_ref == x_ref ||
+      arithmetic->op1.ref != t_ref)
+    return false;
+  Value* t = value_at(t_ref);
+  const Value* v = value_at(v_ref);
+  const Value* x = value_at(x_ref);
+  if (!holds_due_number(v) || !t->text) return false;
+  const DueMarks due = due_marks_of(v);
+  const size_t length = due_text_length(due);
+  // copy_due_number keeps t's block where the due text fits it.
+  if (!fits_in_place(t->text, length)) return false;
+  // The arithmetic's own test of x, as it would be made there.
+  if (!x->text || !value_looks_numeric(x)) return false;
+  const uint16_t opcode = arithmetic->opcode;
+  float result;
+  if (opcode == ADD) {
+    result = v->number + x->number;
+  } else if (opcode == SUB) {
+    result = v->number - x->number;
+  } else if (opcode == MOD && fits_int32(v->number) && fits_int32(x->number)) {
+    // `NR % 2`: the 16-bit remainder of two numbers that truncate within
+    // 32 bits, as arithmetic_result takes it.
+    const int16_t i = low_int16(v->number), j = low_int16(x->number);
+    if (j == 0) return false;
+    result = static_cast<float>(i % j);
+  } else {
+    if (divides_by_zero(opcode, x->number)) return false;
+    result = arithmetic_result(opcode, v->number, x->number);
+  }
+  // set_number on t, which holds v's due text: the same marks for a text
+  // of the same length, else those of the result's length.
+  if (keeps_fixed6_length(v->number, length, result)) {
+    store_due_number_in_place(t, due, result);
+  } else if (const size_t whole = whole_fixed6_length(result);
+             whole && fits_in_place(t->text, whole)) {
+    store_due_number_in_place(t, whole, result);
+  } else {
+    store_due_number_in_place(t, due, v->number);
+    current_instruction = const_cast<Instruction*>(arithmetic);
+    set_number(t, result);
+  }
+  return true;
+}
+}  // namespace
+
+// Out of line, so that the dispatch loop, which takes in the fused steps
+// of the commonest shapes, keeps room for them.
+[[gnu::noinline]] void exec_assign_arithmetic(Instruction* assign) {
+  Instruction* arithmetic = next_instruction(assign);
+  if (!assign_arithmetic_in_place(assign, arithmetic)) {
+    exec_assign(assign);
+    current_instruction = arithmetic;
+    exec_arithmetic(arithmetic);
+  }
+  current_instruction = arithmetic;
+}
+
 // The truth test in front of every item's action, and at the end of every
 // truth value:
 //   ASSIGN t, C    EQ V(t), Z    GOTO L

@@ -102,6 +102,7 @@ constexpr const char* kStepNames[] = {
     "ordered+truth",
     "match+truth",
     "element+pop+match+truth",
+    "assign+arithmetic",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -116,6 +117,7 @@ int instructions_covered(uint8_t step) {
     case kStepElementPop:
     case kStepTruthJump:
     case kStepRangeStartTest:
+    case kStepAssignArithmetic:
       return 1;
     case kStepElementPopPush:
     case kStepElementPopMatch:

@@ -30,6 +30,10 @@ void exec_update(Instruction* assign);
 /// instruction runs.
 void exec_bound_update(Instruction* assign);
 
+/// ASSIGN t, v at `assign`, then arithmetic on t: the two handlers'
+/// effects, with the current instruction left at the arithmetic.
+void exec_assign_arithmetic(Instruction* assign);
+
 /// ASSIGN t, C at `assign`, then EQ V(t), Z and a GOTO: the three
 /// instructions' effects; returns the instruction they lead to.
 Instruction* exec_truth_test(Instruction* assign);

@@ -182,6 +182,7 @@ Value* translate_arithmetic(int opcode, Value* left, Value* right) {
   Value* result = left;
   if (!is_temporary(left)) {
     Symbol* t = new_temporary();
+    lays_down(Shape::kAssignArithmetic);
     emit(ASSIGN, op_symbol(t), op_value(left));
     consume_operand(left);
     result = symbol_value(t);

@@ -120,6 +120,15 @@ const Instruction* truth_jump_at(const Instruction* assign) {
   return target && tests_truth_of(target, deref<Symbol>(assign->op1.ref)) ? target : nullptr;
 }
 
+const Instruction* assign_arithmetic_at(const Instruction* assign) {
+  const Instruction* arithmetic = settled(assign) ? next_of(assign) : nullptr;
+  if (assign->opcode != ASSIGN || !settled(arithmetic) || !is_arithmetic(arithmetic->opcode))
+    return nullptr;
+  const Symbol* t = deref<Symbol>(assign->op1.ref);
+  return t && t->kind == kKindVariable && t->target && arithmetic->op1.ref == t->target ? arithmetic
+                                                                                        : nullptr;
+}
+
 TestedTruthParts tested_truth_value_at(const Instruction* c) {
   if (!settled(c) || !is_conditional(c->opcode)) return {};
   TestedTruthParts parts;

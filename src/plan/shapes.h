@@ -53,6 +53,10 @@ enum class Shape : uint8_t {
   // ASSIGN t, v; arithmetic on t; COPY v, t: `v op= x`
   // (translate_assignment).
   kUpdate,
+  // ASSIGN t, v; arithmetic on t: the left operand of `v op x` copied into
+  // a temporary (translate_arithmetic). Where a COPY back follows, it is
+  // kUpdate instead.
+  kAssignArithmetic,
   // A conditional instruction C (a comparison or MATCHOP), then the truth
   // value it leaves and the test of that value:
   //   C; GOTO S; ASSIGN t, K0; GOTO E; S: ASSIGN t, K1; E: EQ V(t), Z; GOTO L
@@ -93,6 +97,10 @@ const Instruction* truth_test_at(const Instruction* assign);
 /// shape is not there. A label's target never changes once defined, so it
 /// is looked up here; one not defined yet does not form the shape.
 const Instruction* truth_jump_at(const Instruction* assign);
+
+/// For kAssignArithmetic at `assign`: its arithmetic, whose first operand
+/// is the VALUE of the ASSIGN's temporary; null when the shape is not there.
+const Instruction* assign_arithmetic_at(const Instruction* assign);
 
 /// For kTestedTruthValue at the conditional instruction `c`: its parts,
 /// or nulls when the shape is not there. Both GOTOs' labels must be

@@ -158,6 +158,9 @@ Step plan_step(const Instruction* in) {
   if (is_range_read(in)) return kStepRangeRead;
   if (is_range_start_test(in)) return kStepRangeStartTest;
   if (is_append(in)) return kStepAppend;
+  if (const Instruction* arithmetic = assign_arithmetic_at(in);
+      arithmetic && names_no_alias(in) && names_no_alias(arithmetic))
+    return kStepAssignArithmetic;
   const Step single = single_step(in);
   if (single == kStepElement) {
     const Step element = element_step(in);

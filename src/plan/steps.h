@@ -79,9 +79,11 @@ enum Step : uint8_t {
   kStepMatchTested,
   // ELEMENT+POP+MATCHOP as kStepElementPopMatch, then the same.
   kStepElementPopMatchTested,
+  // ASSIGN t, v then arithmetic on t (kAssignArithmetic), naming no alias.
+  kStepAssignArithmetic,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepElementPopMatchTested;
+inline constexpr uint8_t kLastStep = kStepAssignArithmetic;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

@@ -191,6 +191,18 @@ inline size_t due_text_length(const Value* v) { return due_text_length(due_marks
   marks = static_cast<uint16_t>((marks & kHeapState) | (due.bits & kAll));
   text_at(target->text)[0] = '\0';
 }
+/// What set_number(target, x) stores when the "%f" text of x has `length`
+/// bytes and the target's block holds a text of that length
+/// (fits_in_place): a due text of that length, known to be numeric.
+[[gnu::always_inline]] inline void store_due_number_in_place(Value* target, size_t length,
+                                                             float x) {
+  using namespace value_marks;
+  target->number = x;
+  uint16_t& marks = heap_text_marks(target->text);
+  marks = static_cast<uint16_t>((marks & kHeapState) | kNumericKnown | kNumeric | kNumberTextDue |
+                                (length - 8) << kDueLengthShift);
+  text_at(target->text)[0] = '\0';
+}
 /// The same for a target that holds a due text of that length already:
 /// its marks stay as they are.
 [[gnu::always_inline]] inline void store_due_number_in_place(Value* target, float x) {

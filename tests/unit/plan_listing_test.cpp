@@ -110,7 +110,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ADD V(@t0), \"1.000000\" | arithmetic (in bound-update)\n"
        "COPY alias 1, V(@t0) | plain (in bound-update)\n"
        "HALT | plain\n"},
-      // W4: the record lent to length.
+      // W4: the record lent to length, its result the left operand of a sum.
       {"{ t += length($0) + NF }",
        "ASSIGN @t0, one_value | truth-held\n"
        "EQ V(@t0), zero_value | equal (in truth-held)\n"
@@ -120,8 +120,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push+call)\n"
        "PUSH alias 0 | plain (in element+pop+push+call)\n"
        "CALL length | call (in element+pop+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
-       "ADD V(@t0), V(NF) | arithmetic\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+arithmetic\n"
+       "ADD V(@t0), V(NF) | arithmetic (in assign+arithmetic)\n"
        "ASSIGN @t1, V(t) | update\n"
        "ADD V(@t1), V(@t0) | arithmetic (in update)\n"
        "COPY V(t), V(@t1) | copy (in update)\n"
@@ -230,8 +230,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ELEMENT $$$$, \"0.000000\" | element+pop+push | $0 number\n"
        "POP slot 0 | pop (in element+pop+push)\n"
        "PUSH alias 0 | plain (in element+pop+push)\n"
-       "ASSIGN @t0, V(i) | assign\n"
-       "ADD V(@t0), \"1.000000\" | arithmetic\n"
+       "ASSIGN @t0, V(i) | assign+arithmetic\n"
+       "ADD V(@t0), \"1.000000\" | arithmetic (in assign+arithmetic)\n"
        "PUSH V(@t0) | push\n"
        "CALL substr | call\n"
        "ASSIGN @t1, V(@@RV@@) | assign\n"
@@ -370,11 +370,11 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"TFL\" 1 | goto (in ordered+truth)\n"
        "COPY V(s), \"\" | copy\n"
        "HALT | plain\n"},
-      // A comparison whose truth value an item tests: one step from the
-      // comparison to the action, or past it.
+      // A remainder, then a comparison whose truth value an item tests: one
+      // step from the comparison to the action, or past it.
       {"NR % 2 == 0 { print }",
-       "ASSIGN @t0, V(NR) | assign\n"
-       "MOD V(@t0), \"2.000000\" | arithmetic\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic\n"
+       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
        "EQ V(@t0), \"0.000000\" | equal+truth\n"
        "GOTO \"RLS\" 0 | goto (in equal+truth)\n"
        "ASSIGN @t1, zero_value | truth-jump (in equal+truth)\n"
