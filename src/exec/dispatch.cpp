@@ -118,7 +118,8 @@ int run_list(Instruction* head) {
                                        &&ordered_tested,
                                        &&match_tested,
                                        &&element_pop_match_tested,
-                                       &&assign_arithmetic};
+                                       &&assign_arithmetic,
+                                       &&assign_temporary};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -191,6 +192,7 @@ ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;
 match_tested:     condition_flag = 0; exec_match(in); goto truth_value_test;
 truth_value_test: in = exec_truth_value_test(in); DISPATCH();
 assign_arithmetic: exec_assign_arithmetic(in); in = next_of(in); NEXT();
+assign_temporary: exec_assign_temporary(in); NEXT();
 plain:
   switch (in->opcode) {
     case HALT:

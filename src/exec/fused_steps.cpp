@@ -229,18 +229,29 @@ namespace {
 namespace {
 
 // ASSIGN t, C where copy_due_number keeps t's block: false, with nothing
-// changed, in any other case.
+// changed, in any other case. The plan found t a temporary and C a VALUE
+// (assigns_temporary), and neither the kind nor the VALUE of a temporary
+// ever changes.
 [[gnu::always_inline]] inline bool assign_in_place(const Instruction* assign) {
-  const Symbol* s = deref<Symbol>(assign->op1.ref);
-  const Value* c = deref<Value>(assign->op2.ref);
-  if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
-  Value* t = deref<Value>(s->target);
+  const Symbol* s = reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref);
+  const Value* c = value_at(assign->op2.ref);
+  if (!holds_due_number(c)) return false;
+  Value* t = value_at(s->target);
   const DueMarks due = due_marks_of(c);
   if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
   store_due_number_in_place(t, due, c->number);
   return true;
 }
 
+}  // namespace
+
+// ASSIGN into a temporary, naming no alias: a result passed on as its due
+// number where the temporary's block holds it, without the handler's call.
+void exec_assign_temporary(Instruction* assign) {
+  if (!assign_in_place(assign)) exec_assign(assign);
+}
+
+namespace {
 // EQ of two due numbers compares their numbers, as values_equal does for
 // two numeric texts.
 [[gnu::always_inline]] inline void compare(Instruction* eq) {

@@ -103,6 +103,7 @@ constexpr const char* kStepNames[] = {
     "match+truth",
     "element+pop+match+truth",
     "assign+arithmetic",
+    "assign-temporary",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 

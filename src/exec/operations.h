@@ -30,6 +30,9 @@ void exec_update(Instruction* assign);
 /// instruction runs.
 void exec_bound_update(Instruction* assign);
 
+/// exec_assign for an ASSIGN into a temporary that names no alias.
+void exec_assign_temporary(Instruction* assign);
+
 /// ASSIGN t, v at `assign`, then arithmetic on t: the two handlers'
 /// effects, with the current instruction left at the arithmetic.
 void exec_assign_arithmetic(Instruction* assign);

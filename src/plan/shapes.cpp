@@ -6,6 +6,7 @@
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "runtime/limits.h"
+#include "runtime/symbol.h"
 
 namespace quib {
 namespace {
@@ -104,6 +105,13 @@ ElementPopParts element_pop_at(const Instruction* element) {
 bool calls_text_reader(const Instruction* call) {
   const BuiltinEntry* row = builtin_of(deref<Symbol>(call->op1.ref));
   return row && row->lends_last_argument;
+}
+
+bool assigns_temporary(const Instruction* assign) {
+  if (assign->opcode != ASSIGN || !assign->op2.ref) return false;
+  const Symbol* t = deref<Symbol>(assign->op1.ref);
+  return t && t->kind == kKindVariable && t->target && symbol_name(t)[0] == '@' &&
+         symbol_name(t)[1] == 't';
 }
 
 const Instruction* truth_test_at(const Instruction* assign) {

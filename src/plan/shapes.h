@@ -91,6 +91,10 @@ inline constexpr int kMostLaterArguments = 2;
 /// text and nothing else of it, and reaches no field while it runs.
 bool calls_text_reader(const Instruction* call);
 
+/// Whether the ASSIGN `assign` stores a VALUE into a temporary of the code
+/// generator: a variable whose VALUE is fixed for the run.
+bool assigns_temporary(const Instruction* assign);
+
 /// For kTruthTest at `assign`: its EQ; null when the shape is not there.
 const Instruction* truth_test_at(const Instruction* assign);
 /// For kTruthJump at `assign`: the EQ at the GOTO's label; null when the

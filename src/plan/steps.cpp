@@ -33,7 +33,7 @@ Step single_step(const Instruction* in) {
     case NOP:
       return kStepNop;
     case ASSIGN:
-      return kStepAssign;
+      return assigns_temporary(in) ? kStepAssignTemporary : kStepAssign;
     case COPY:
       return kStepCopy;
     case PUSH:
@@ -103,7 +103,7 @@ Step element_step(const Instruction* in) {
 
 // A truth test or jump whose ASSIGN and EQ name no alias.
 bool unbound_truth(const Instruction* in, const Instruction* (*shape_at)(const Instruction*)) {
-  if (!names_no_alias(in)) return false;
+  if (!names_no_alias(in) || !assigns_temporary(in)) return false;
   const Instruction* eq = shape_at(in);
   return eq && names_no_alias(eq);
 }
@@ -127,7 +127,8 @@ Step tested_step(const Instruction* c, Step single) {
   const auto is_constant = [](const Instruction* assign) {
     return assign->op2.ref == ref_of(one_value) || assign->op2.ref == ref_of(zero_value);
   };
-  if (!is_constant(parts.assign_otherwise) || !is_constant(parts.assign_set) ||
+  if (!assigns_temporary(parts.assign_otherwise) || !assigns_temporary(parts.assign_set) ||
+      !is_constant(parts.assign_otherwise) || !is_constant(parts.assign_set) ||
       parts.test->op2.ref != ref_of(zero_value))
     return single;
   switch (single) {

@@ -81,9 +81,11 @@ enum Step : uint8_t {
   kStepElementPopMatchTested,
   // ASSIGN t, v then arithmetic on t (kAssignArithmetic), naming no alias.
   kStepAssignArithmetic,
+  // An ASSIGN into a temporary of the code generator, naming no alias.
+  kStepAssignTemporary,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepAssignArithmetic;
+inline constexpr uint8_t kLastStep = kStepAssignTemporary;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

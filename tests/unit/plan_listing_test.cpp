@@ -156,7 +156,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push+call)\n"
        "PUSH alias 0 | plain (in element+pop+push+call)\n"
        "CALL gsub | call (in element+pop+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY V(x), V(@t0) | copy\n"
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
@@ -192,7 +192,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH \"3.000000\" | push (in element+pop+push+push+push+call)\n"
        "PUSH \"5.000000\" | push (in element+pop+push+push+push+call)\n"
        "CALL substr | call (in element+pop+push+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY V(x), V(@t0) | copy\n"
        "HALT | plain\n"},
       // The index of the benchmark, and a field with a variable after it; index
@@ -208,7 +208,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 0 | plain (in element+pop+push+push+call)\n"
        "PUSH \"ar\" | push (in element+pop+push+push+call)\n"
        "CALL index | call (in element+pop+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY V(i), V(@t0) | copy\n"
        "PUSH marker | push\n"
        "ELEMENT $$$$, \"3.000000\" | element+pop+push+push+call | $3 number lent\n"
@@ -216,7 +216,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 1 | plain (in element+pop+push+push+call)\n"
        "PUSH V(i) | push (in element+pop+push+push+call)\n"
        "CALL substr | call (in element+pop+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY V(x), V(@t0) | copy\n"
        "HALT | plain\n"},
       // Not lent: a computed start runs between the field's PUSH and the
@@ -234,7 +234,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ADD V(@t0), \"1.000000\" | arithmetic (in assign+arithmetic)\n"
        "PUSH V(@t0) | push\n"
        "CALL substr | call\n"
-       "ASSIGN @t1, V(@@RV@@) | assign\n"
+       "ASSIGN @t1, V(@@RV@@) | assign-temporary\n"
        "COPY V(x), V(@t1) | copy\n"
        "PUSH marker | push\n"
        "PUSH V(s) | push\n"
@@ -243,7 +243,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 1 | plain (in element+pop+push)\n"
        "PUSH \"2.000000\" | push\n"
        "CALL substr | call\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY V(y), V(@t0) | copy\n"
        "HALT | plain\n"},
       // sub without a target reaches the record: the field it is given is not lent.
@@ -257,7 +257,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push)\n"
        "PUSH alias 0 | plain (in element+pop+push)\n"
        "CALL sub | call\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY V(y), V(@t0) | copy\n"
        "HALT | plain\n"},
       // An item without a pattern goes straight on to its action: its test
@@ -360,7 +360,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH marker | push\n"
        "PUSH V(s) | push\n"
        "CALL length | call\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "GT V(@t0), \"200.000000\" | ordered+truth\n"
        "GOTO \"RLS\" 2 | goto (in ordered+truth)\n"
        "ASSIGN @t1, zero_value | truth-jump (in ordered+truth)\n"
@@ -395,7 +395,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push+call)\n"
        "PUSH alias 0 | plain (in element+pop+push+call)\n"
        "CALL length | call (in element+pop+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "GT V(@t0), \"30.000000\" | ordered+truth\n"
        "GOTO \"RLS\" 0 | goto (in ordered+truth)\n"
        "ASSIGN @t1, zero_value | truth-jump (in ordered+truth)\n"
@@ -435,9 +435,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+match)\n"
        "MATCHOP alias 0, \"a\" | plain (in element+pop+match)\n"
        "GOTO \"MTS\" 1 | goto\n"
-       "ASSIGN @t0, zero_value | assign\n"
+       "ASSIGN @t0, zero_value | assign-temporary\n"
        "GOTO \"MTF\" 1 | goto\n"
-       "ASSIGN @t0, one_value | assign\n"
+       "ASSIGN @t0, one_value | assign-temporary\n"
        "COPY V(x), V(@t0) | copy\n"
        "LT V(x), \"2.000000\" | ordered+truth\n"
        "GOTO \"RLS\" 3 | goto (in ordered+truth)\n"
