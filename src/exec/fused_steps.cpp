@@ -46,22 +46,32 @@ Ref operand_ref(const Operand& op) {
 // Hot: behind its chain of early returns the test of x is guessed so rare
 // that, with the truth test in the same file, value_looks_numeric would be
 // called rather than inlined.
+// Without aliases the operands are those emitted, and the plan found them
+// in that shape (plan/shapes.h, fixed_update_shape): only the values are
+// tested here.
 template <bool bound>
 [[gnu::hot]] bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
                                   const Instruction* copy) {
-  const Ref symbol = operand_ref<bound>(assign->op1);
-  if (!symbol) return false;
-  const Symbol* temporary = reinterpret_cast<const Symbol*>(heap_base + symbol);
-  if (temporary->kind != kKindVariable) return false;
-  const Ref t_ref = temporary->target;
-  const Ref v_ref = operand_ref<bound>(assign->op2);
-  const Ref x_ref = operand_ref<bound>(arithmetic->op2);
-  // The one shape whose stores are worked out below: three distinct
-  // VALUEs, t between v and itself.
-  if (!t_ref || !v_ref || !x_ref || t_ref == v_ref || t_ref == x_ref) return false;
-  if (operand_ref<bound>(arithmetic->op1) != t_ref || operand_ref<bound>(copy->op1) != v_ref ||
-      operand_ref<bound>(copy->op2) != t_ref)
-    return false;
+  Ref t_ref, v_ref, x_ref;
+  if constexpr (bound) {
+    const Ref symbol = operand_ref<bound>(assign->op1);
+    if (!symbol) return false;
+    const Symbol* temporary = reinterpret_cast<const Symbol*>(heap_base + symbol);
+    if (temporary->kind != kKindVariable) return false;
+    t_ref = temporary->target;
+    v_ref = operand_ref<bound>(assign->op2);
+    x_ref = operand_ref<bound>(arithmetic->op2);
+    // The one shape whose stores are worked out below: three distinct
+    // VALUEs, t between v and itself.
+    if (!t_ref || !v_ref || !x_ref || t_ref == v_ref || t_ref == x_ref) return false;
+    if (operand_ref<bound>(arithmetic->op1) != t_ref || operand_ref<bound>(copy->op1) != v_ref ||
+        operand_ref<bound>(copy->op2) != t_ref)
+      return false;
+  } else {
+    t_ref = reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target;
+    v_ref = assign->op2.ref;
+    x_ref = arithmetic->op2.ref;
+  }
   Value* t = value_at(t_ref);
   Value* v = value_at(v_ref);
   const Value* x = value_at(x_ref);

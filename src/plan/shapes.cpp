@@ -114,6 +114,16 @@ bool assigns_temporary(const Instruction* assign) {
          symbol_name(t)[1] == 't';
 }
 
+bool fixed_update_shape(const Instruction* assign, const Instruction* arithmetic,
+                        const Instruction* copy) {
+  if (!assigns_temporary(assign)) return false;
+  const Ref t = deref<Symbol>(assign->op1.ref)->target;
+  const Ref v = assign->op2.ref;
+  const Ref x = arithmetic->op2.ref;
+  return x && t != v && t != x && arithmetic->op1.ref == t && copy->op1.ref == v &&
+         copy->op2.ref == t;
+}
+
 const Instruction* truth_test_at(const Instruction* assign) {
   if (assign->opcode != ASSIGN || !settled(assign)) return nullptr;
   const Instruction* eq = next_of(assign);

@@ -95,6 +95,12 @@ bool calls_text_reader(const Instruction* call);
 /// generator: a variable whose VALUE is fixed for the run.
 bool assigns_temporary(const Instruction* assign);
 
+/// For kUpdate at `assign`, operands taken as emitted: whether they name a
+/// temporary t, and three distinct VALUEs, t between v and itself
+/// (ASSIGN t, v; op V(t), x; COPY v, V(t)).
+bool fixed_update_shape(const Instruction* assign, const Instruction* arithmetic,
+                        const Instruction* copy);
+
 /// For kTruthTest at `assign`: its EQ; null when the shape is not there.
 const Instruction* truth_test_at(const Instruction* assign);
 /// For kTruthJump at `assign`: the EQ at the GOTO's label; null when the

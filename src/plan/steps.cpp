@@ -152,8 +152,11 @@ Step plan_step(const Instruction* in) {
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
   if (unbound_truth(in, truth_jump_at)) return kStepTruthJump;
   if (const UpdateParts update = update_at(in); update.copy) {
-    const bool unbound =
-        names_no_alias(in) && names_no_alias(update.arithmetic) && names_no_alias(update.copy);
+    // The unbound step takes the operands' shape from the plan; any other
+    // update tests it as it runs.
+    const bool unbound = names_no_alias(in) && names_no_alias(update.arithmetic) &&
+                         names_no_alias(update.copy) &&
+                         fixed_update_shape(in, update.arithmetic, update.copy);
     return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
   }
   if (is_range_read(in)) return kStepRangeRead;
