@@ -373,22 +373,26 @@ namespace {
 // Out of line: the dispatch loop takes in the steps of the commonest
 // shapes, and this one would crowd them out.
 [[gnu::noinline]] Instruction* exec_truth_value_test(Instruction* c) {
-  Instruction* set_jump = next_instruction(c);
-  Instruction* otherwise = next_instruction(set_jump);
-  Instruction* assign = condition_flag ? next_instruction(next_instruction(otherwise)) : otherwise;
+  // The heap's base is read once: the stores into t's block could alias it.
+  uint8_t* const base = heap_base;
+  const auto next = [base](const Instruction* in) {
+    return reinterpret_cast<Instruction*>(base + in->next);
+  };
+  Instruction* set_jump = next(c);
+  Instruction* otherwise = next(set_jump);
+  Instruction* set = next(next(otherwise));
+  Instruction* assign = condition_flag ? set : otherwise;
   if (jump_limit || !assign_in_place(assign)) [[unlikely]]
     return truth_value_test_by_handlers(c);
-  Instruction* test = assign == otherwise
-                          ? next_instruction(next_instruction(next_instruction(assign)))
-                          : next_instruction(assign);
-  Instruction* jump = next_instruction(test);
-  if (assign->op2.ref != ref_of(zero_value)) {
+  Instruction* jump = next(next(set));
+  if (assign->op2.ref != static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base)) {
     condition_flag = 0;
-    return next_instruction(jump);
+    return next(jump);
   }
   condition_flag = 1;
   current_instruction = jump;
-  return jump_target(jump);
+  const Ref kept = kept_targets[reinterpret_cast<uint8_t*>(jump) - base];
+  return kept ? reinterpret_cast<Instruction*>(base + kept) : find_jump_target(jump);
 }
 
 // ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its
