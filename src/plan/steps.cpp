@@ -151,20 +151,22 @@ Step plan_step(const Instruction* in) {
   if (unbound_truth(in, truth_test_at))
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
   if (unbound_truth(in, truth_jump_at)) return kStepTruthJump;
-  if (const UpdateParts update = update_at(in); update.copy) {
-    // The unbound step takes the operands' shape from the plan; any other
-    // update tests it as it runs.
-    const bool unbound = names_no_alias(in) && names_no_alias(update.arithmetic) &&
-                         names_no_alias(update.copy) &&
-                         fixed_update_shape(in, update.arithmetic, update.copy);
-    return unbound ? kStepAssignArithmeticCopy : kStepBoundAssignArithmeticCopy;
-  }
+  const UpdateParts update = update_at(in);
+  const bool unbound = update.copy && names_no_alias(in) && names_no_alias(update.arithmetic) &&
+                       names_no_alias(update.copy);
+  // The unbound step takes the operands' shape from the plan.
+  if (unbound && fixed_update_shape(in, update.arithmetic, update.copy))
+    return kStepAssignArithmeticCopy;
   if (is_range_read(in)) return kStepRangeRead;
   if (is_range_start_test(in)) return kStepRangeStartTest;
   if (is_append(in)) return kStepAppend;
+  // Without aliases and in another shape (`r = v op x`), the first two
+  // instructions may still be the left operand copied and worked on.
   if (const Instruction* arithmetic = assign_arithmetic_at(in);
       arithmetic && names_no_alias(in) && names_no_alias(arithmetic))
     return kStepAssignArithmetic;
+  // Any other update tests the operands' shape as it runs.
+  if (update.copy) return kStepBoundAssignArithmeticCopy;
   const Step single = single_step(in);
   if (single == kStepElement) {
     const Step element = element_step(in);

@@ -468,6 +468,16 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
        "HALT | plain\n"},
+      // A result copied out, not back into its left operand: not an
+      // update, but the left operand's copy and the remainder are one step.
+      {"{ x = NR % 2 }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic\n"
+       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
+       "COPY V(x), V(@t0) | copy\n"
+       "HALT | plain\n"},
   };
 #if defined(QUIB_PLAIN)
   // The plain machine plans nothing: every instruction takes its plain
