@@ -618,6 +618,154 @@ TEST_F(Steps, BothArmsOfATruthValueLeaveWhatTheirInstructionsLeave) {
   expect_same_as_plain(p, "both arms");
 }
 
+// A comparison, the truth value it leaves and the test of that value, as a
+// pattern lays them down (translate_comparison), before an action that
+// counts; the truth value's temporary is another than the count's.
+void emit_tested_comparison(uint16_t opcode, Value* a, Value* b, Value* hits, int n) {
+  Symbol* t = new_temporary();
+  emit(opcode, op_value(a), op_value(b));
+  emit_goto("RLS", n);
+  emit(ASSIGN, op_symbol(t), op_value(zero_value));
+  emit_goto("RLX", n);
+  make_label("RLS", n);
+  emit(ASSIGN, op_symbol(t), op_value(one_value));
+  make_label("RLX", n);
+  emit(EQ, op_value(symbol_value(t)), op_value(zero_value));
+  emit_goto("AWK", n);
+  emit_update(ADD, hits, one_value);
+  make_label("AWK", n);
+  release_operand(symbol_value(t));
+}
+
+// Numbers and texts on either side, the first run with the temporary still
+// without a block, and both outcomes: as the seven plain instructions.
+TEST_F(Steps, ComparisonsWithTheirTestedTruthValue) {
+  struct ComparisonCase {
+    const char* name;
+    uint16_t opcode;
+    const char* b;               // a constant as the scanner makes it
+    std::vector<const char*> a;  // a's start on each run, as set_start
+  };
+  const ComparisonCase cases[] = {
+      {"a remainder against 0", EQ, "0", {"=0", "=1", "=0", "=-0", "0.0"}},
+      {"numbers and texts against 0", EQ, "0", {"abc", "", "=2", "00", nullptr}},
+      {"texts unequal", NE, "abc", {"abc", "abd", "=1", "abc"}},
+      {"a length against 30", GT, "30", {"=31", "=30", "=29.5", "=1e30", "x"}},
+      {"an ordering of texts is false", LT, "30", {"abc", "=29", "", "=-1"}},
+      {"not a number", GE, "1", {"=nan", "=1", "=inf", "=-inf"}},
+      {"at most", LE, "10", {"=10", "10.000001", "1e3", "=9"}},
+  };
+  for (const ComparisonCase& c : cases) {
+    Program p;
+    p.build = [&c] {
+      Value* a = variable_value("a");
+      Value* hits = variable_value("hits");
+      set_number(hits, 0);
+      emit_tested_comparison(c.opcode, a, constant(c.b), hits, 0);
+      // A second one in the same list, its temporary's block now the
+      // first one's.
+      emit_tested_comparison(NE, hits, a, hits, 1);
+      return std::vector<Value*>{hits, a};
+    };
+    p.before_run = [&c](int n) {
+      Value* a = value_of("a");
+      if (!c.a[n]) {
+        release_text(a);
+        a->number = 0;
+      }
+      set_start(a, c.a[n]);
+    };
+    p.runs = static_cast<int>(c.a.size());
+    expect_same_as_plain(p, c.name);
+  }
+}
+
+// The GOTOs the step takes are counted as when they run one by one: a loop
+// on `i < 20` stopped at each of several limits.
+TEST_F(Steps, JumpsOfATestedTruthValueCountAgainstTheLimit) {
+  for (const unsigned long long limit : {38ull, 39ull, 40ull, 41ull, 58ull, 59ull, 60ull}) {
+    Program p;
+    p.build = [limit] {
+      jump_limit = limit;
+      Value* i = variable_value("i");
+      set_number(i, 0);
+      Symbol* t = new_temporary();
+      make_label("TOP", 0);
+      emit_update(ADD, i, one_value);
+      emit(LT, op_value(i), op_value(constant("20")));
+      emit_goto("RLS", 0);
+      emit(ASSIGN, op_symbol(t), op_value(zero_value));
+      emit_goto("RLX", 0);
+      make_label("RLS", 0);
+      emit(ASSIGN, op_symbol(t), op_value(one_value));
+      make_label("RLX", 0);
+      emit(EQ, op_value(symbol_value(t)), op_value(zero_value));
+      emit_goto("END", 0);
+      emit_goto("TOP", 0);
+      make_label("END", 0);
+      return std::vector<Value*>{i, symbol_value(t)};
+    };
+    expect_same_as_plain(p, "limit " + std::to_string(limit));
+  }
+}
+
+// `v op x` as translated when v is not a temporary: ASSIGN t, v and the
+// arithmetic on t, the result then copied out and its text gathered. Due numbers whose results
+// keep or change their length, remainders inside and outside 32 bits, the
+// handlers' cases, and the divisions that end the run.
+TEST_F(Steps, ALeftOperandCopiedIntoATemporaryThenWorkedOn) {
+  struct OperandCase {
+    const char* name;
+    uint16_t opcode;
+    std::vector<std::pair<const char*, const char*>> runs;  // v's start, x's text
+  };
+  const OperandCase cases[] = {
+      {"NR % 2", MOD, {{"=1", "2"}, {"=2", "2"}, {"=10", "2"}, {"=11", "2"}, {"=12345", "2"}}},
+      {"remainders of negative numbers",
+       MOD,
+       {{"=-7", "3"}, {"=7", "-3"}, {"=-32768", "-1"}, {"=65539", "7"}}},
+      {"remainders outside 32 bits", MOD, {{"=1e10", "7"}, {"=nan", "2"}, {"=-inf", "3"}}},
+      {"a remainder by a number that truncates to 0", MOD, {{"=10", "3"}, {"=10", "0.5"}}},
+      {"sums that change length", ADD, {{"=9", "1"}, {"=99", "1"}, {"=10", "-1"}, {"=1", "-2"}}},
+      {"differences across zero", SUB, {{"=0", "1"}, {"=-1", "-1"}, {"=5", "0.25"}}},
+      {"products and quotients", MUL, {{"=12", "0.5"}, {"=3e20", "10"}, {"=7", "0"}}},
+      {"v not a due number, or without text",
+       ADD,
+       {{"12", "1"}, {"abc", "1"}, {nullptr, "2"}, {"=4", "1"}}},
+      {"x never assigned, then a word", ADD, {{"=10", nullptr}, {"=10", "abc"}, {"=10", "4"}}},
+      {"division by zero", DIV, {{"=10", "4"}, {"=10", "0"}}},
+  };
+  for (const OperandCase& c : cases) {
+    Program p;
+    p.build = [&c] {
+      Value* v = variable_value("v");
+      Value* x = variable_value("x");
+      Value* r = variable_value("r");
+      Symbol* t = new_temporary();
+      emit(ASSIGN, op_symbol(t), op_value(v));
+      emit(c.opcode, op_value(symbol_value(t)), op_value(x));
+      emit(COPY, op_value(r), op_value(symbol_value(t)));
+      release_operand(symbol_value(t));
+      // Every run's result, in its text.
+      Value* results = variable_value("results");
+      emit(CONCAT, op_value(results), op_value(r));
+      return std::vector<Value*>{results, r, v, x, symbol_value(t)};
+    };
+    p.before_run = [&c](int n) {
+      Value* v = value_of("v");
+      Value* x = value_of("x");
+      if (!c.runs[n].first) {
+        release_text(v);
+        v->number = 0;
+      }
+      set_start(v, c.runs[n].first);
+      if (c.runs[n].second) give_text(x, c.runs[n].second);
+    };
+    p.runs = static_cast<int>(c.runs.size());
+    expect_same_as_plain(p, c.name);
+  }
+}
+
 // A full stack fails at the element's push, planned or not.
 TEST_F(Steps, AnElementPushedOntoAFullStackFailsAsWithoutAPlan) {
   Program p;
