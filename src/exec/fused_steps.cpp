@@ -165,15 +165,11 @@ namespace {
 namespace {
 [[gnu::always_inline]] inline bool assign_arithmetic_in_place(const Instruction* assign,
                                                               const Instruction* arithmetic) {
-  const Symbol* temporary = deref<Symbol>(assign->op1.ref);
-  if (!temporary || temporary->kind != kKindVariable) return false;
-  const Ref t_ref = temporary->target;
+  // The plan found a temporary t and three distinct VALUEs, t the
+  // arithmetic's first operand (fixed_assign_arithmetic_shape).
+  const Ref t_ref = reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target;
   const Ref v_ref = assign->op2.ref;
   const Ref x_ref = arithmetic->op2.ref;
-  // Three distinct VALUEs, t the arithmetic's first operand.
-  if (!t_ref || !v_ref || !x_ref || t_ref == v_ref || t_ref == x_ref ||
-      arithmetic->op1.ref != t_ref)
-    return false;
   Value* t = value_at(t_ref);
   const Value* v = value_at(v_ref);
   const Value* x = value_at(x_ref);

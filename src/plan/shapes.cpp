@@ -124,6 +124,13 @@ bool fixed_update_shape(const Instruction* assign, const Instruction* arithmetic
          copy->op2.ref == t;
 }
 
+bool fixed_assign_arithmetic_shape(const Instruction* assign, const Instruction* arithmetic) {
+  if (!assigns_temporary(assign)) return false;
+  const Ref t = deref<Symbol>(assign->op1.ref)->target;
+  const Ref x = arithmetic->op2.ref;
+  return x && t != assign->op2.ref && t != x && arithmetic->op1.ref == t;
+}
+
 const Instruction* truth_test_at(const Instruction* assign) {
   if (assign->opcode != ASSIGN || !settled(assign)) return nullptr;
   const Instruction* eq = next_of(assign);

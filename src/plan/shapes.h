@@ -101,6 +101,11 @@ bool assigns_temporary(const Instruction* assign);
 bool fixed_update_shape(const Instruction* assign, const Instruction* arithmetic,
                         const Instruction* copy);
 
+/// For kAssignArithmetic at `assign`, operands taken as emitted: whether
+/// they name a temporary t and three distinct VALUEs (ASSIGN t, v;
+/// op V(t), x).
+bool fixed_assign_arithmetic_shape(const Instruction* assign, const Instruction* arithmetic);
+
 /// For kTruthTest at `assign`: its EQ; null when the shape is not there.
 const Instruction* truth_test_at(const Instruction* assign);
 /// For kTruthJump at `assign`: the EQ at the GOTO's label; null when the

@@ -163,7 +163,8 @@ Step plan_step(const Instruction* in) {
   // Without aliases and in another shape (`r = v op x`), the first two
   // instructions may still be the left operand copied and worked on.
   if (const Instruction* arithmetic = assign_arithmetic_at(in);
-      arithmetic && names_no_alias(in) && names_no_alias(arithmetic))
+      arithmetic && names_no_alias(in) && names_no_alias(arithmetic) &&
+      fixed_assign_arithmetic_shape(in, arithmetic))
     return kStepAssignArithmetic;
   // Any other update tests the operands' shape as it runs.
   if (update.copy) return kStepBoundAssignArithmeticCopy;
