@@ -50,8 +50,9 @@ Ref operand_ref(const Operand& op) {
 // in that shape (plan/shapes.h, fixed_update_shape): only the values are
 // tested here.
 template <bool bound>
-[[gnu::hot]] bool update_in_place(const Instruction* assign, const Instruction* arithmetic,
-                                  const Instruction* copy) {
+[[gnu::hot, gnu::always_inline]] inline bool update_in_place(const Instruction* assign,
+                                                             const Instruction* arithmetic,
+                                                             const Instruction* copy) {
   Ref t_ref, v_ref, x_ref;
   if constexpr (bound) {
     const Ref symbol = operand_ref<bound>(assign->op1);
