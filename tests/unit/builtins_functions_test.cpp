@@ -5,6 +5,8 @@
 
 #include "builtins_fixture.h"
 #include "runtime/array.h"
+#include "runtime/heap.h"
+#include "runtime/limits.h"
 
 using namespace quib;
 using quib::testing_support::BuiltinTest;
@@ -119,6 +121,120 @@ TEST_F(Functions, SplitKeepsElementsLongerThan511Characters) {
   std::string long_text(600, 'z');
   call(builtin_split, {text((long_text + ",b").c_str()), symbol_value(array), text(",")});
   EXPECT_EQ(elements_of(array), (std::vector<std::string>{long_text, "b"}));
+}
+
+namespace {
+
+// A heap filled to its ceiling with blocks of 8, 12 and 16 bytes, laid out
+// in that order again and again; while none is given back, every request
+// fails.
+struct FilledHeap {
+  std::vector<Ref> blocks[3];  // by size: 8, 12, 16
+  FilledHeap() {
+    while (true) {
+      const Ref taken[3] = {heap_alloc_text(4), heap_alloc_text(8), heap_alloc_text(12)};
+      for (int c = 0; c < 3; ++c) {
+        if (taken[c]) blocks[c].push_back(taken[c]);
+      }
+      if (!taken[0] || !taken[1] || !taken[2]) break;
+    }
+    while (const Ref b = heap_alloc_text(4)) blocks[0].push_back(b);
+  }
+  // Gives back blocks of the sizes whose bits (1: 8, 2: 12, 4: 16) are in
+  // `sizes`, of the runs `from` to `to`: one a run, and no two side by side,
+  // so that merging the free blocks leaves each as it is.
+  void give_back(size_t from, size_t to, unsigned sizes) {
+    for (size_t run = from; run < to; ++run) {
+      const size_t c = run % 4;
+      if (c < 3 && (sizes >> c & 1)) heap_free_text(blocks[c][run]);
+    }
+  }
+};
+
+// An element given back as the plain machine gives a parked one back
+// before it makes the element in its place: the ASSOC, its key's text, the
+// key, its value's text, the value.
+void give_back_backwards(Ref a) {
+  const Assoc element = *deref<Assoc>(a);
+  heap_free_block(a);
+  heap_free_block(deref<Value>(element.key)->text);
+  heap_free_block(element.key);
+  heap_free_block(deref<Value>(element.value)->text);
+  heap_free_block(element.value);
+}
+
+void split_into(Symbol* array, const std::vector<std::string>& texts) {
+  SplitList list(array);
+  for (const std::string& t : texts) list.append(t.data(), t.size());
+  list.finish();
+}
+
+}  // namespace
+
+// A split that meets the array's parked list leaves the heap that giving
+// back each parked element just before its successor is made leaves, byte
+// for byte, so both machines run out of heap at the same request. The
+// parked elements are made either on a heap with free blocks of their exact
+// sizes or on a full one that gives them larger blocks, cut from the next
+// size up with too little left over to split off.
+TEST_F(Functions, SplitLeavesTheHeapAsGivingBackEachParkedElementDoes) {
+  struct Case {
+    std::vector<std::string> parked, next;
+    bool larger_blocks;
+  };
+  const Case cases[] = {
+      {{"a", "bb", "7"}, {"c", "dd", "8"}, false},
+      {{"a", "bb", "7"}, {"c", "dd", "8"}, true},
+      {{"a", "bb", "7"}, {"c", "dd", "8", "e", "-1"}, true},
+      {{"a", "bb", "7", "q"}, {"c"}, false},
+      {{"abcd", "7"}, {"wxyz", "8"}, true},
+  };
+  constexpr uint32_t kValueBlock = heap_detail::needed_size(sizeof(Value));
+  for (const Case& c : cases) {
+    std::vector<uint8_t> heaps[2];
+    uint32_t in_use[2];
+    for (int side = 0; side < 2; ++side) {
+      heap_release();
+      SetUp();
+      Symbol* array = install_symbol("a", true);
+      FilledHeap filled;
+      // Without free blocks of 12 bytes, the VALUEs take blocks of 16.
+      filled.give_back(0, 80, c.larger_blocks ? 1 | 4 : 1 | 2 | 4);
+      split_into(array, c.parked);
+      std::vector<Ref> parked;
+      for (const Assoc* a = first_element(array); a; a = next_element(a)) {
+        parked.push_back(ref_of(a));
+      }
+      ASSERT_EQ(heap_detail::size_word(first_element(array)->value) != kValueBlock,
+                c.larger_blocks);
+      filled.give_back(80, 160, 1 | 2 | 4);
+      split_into(array, {"x"});
+      reclaim_retired_elements();  // the first list is parked
+      filled.give_back(160, 400, 1 | 2 | 4);
+      if (side == 0) {
+        split_into(array, c.next);
+      } else {
+        // The parked list is forgotten, its blocks still taken, and given
+        // back by hand.
+        forget_array_indexes();
+        SplitList list(array);
+        for (size_t i = 0; i < c.next.size(); ++i) {
+          if (i < parked.size()) give_back_backwards(parked[i]);
+          list.append(c.next[i].data(), c.next[i].size());
+        }
+        for (size_t i = c.next.size(); i < parked.size(); ++i) give_back_backwards(parked[i]);
+        list.finish();
+      }
+      reclaim_retired_elements();
+      EXPECT_EQ(elements_of(array), c.next);
+      heaps[side].assign(heap_base, heap_base + kHeapCeiling);
+      in_use[side] = heap_bytes_in_use();
+    }
+    const std::string what = c.parked[0] + " .. " + c.next.back() +
+                             (c.larger_blocks ? ", larger blocks" : ", exact blocks");
+    EXPECT_TRUE(heaps[0] == heaps[1]) << what;
+    EXPECT_EQ(in_use[0], in_use[1]) << what;
+  }
 }
 
 TEST_F(Functions, IndexIsZeroBasedAndZeroForNoMatch) {
