@@ -372,15 +372,19 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
   const auto state = [base](Ref block) -> uint16_t& {
     return *reinterpret_cast<uint16_t*>(base + block - kHeaderSize + 2);
   };
-  // A record's block may be larger than its record, when it was cut from
-  // a free block with too little left over to split off: given back, it
-  // would go to another size's list, and the new requests take other blocks.
+  // A record's block may be larger than its record (see loose_records):
+  // given back, it would go to another size's list, and the new requests
+  // would take other blocks.
   constexpr uint32_t kValueBlock = needed_size(sizeof(Value));
   constexpr uint32_t kAssocBlock = needed_size(sizeof(Assoc));
   const uint32_t need = needed_size(length + 1);
   if (!text_block || need >= kSmallLimit || block_size(text_block) != need || !key_block ||
-      block_size(key_block) != key_block_size_ || block_size(element_ref) != kAssocBlock ||
-      block_size(element->value) != kValueBlock || block_size(element->key) != kValueBlock) {
+      block_size(key_block) != key_block_size_) {
+    return false;
+  }
+  if (loose_records &&
+      (block_size(element_ref) != kAssocBlock || block_size(element->value) != kValueBlock ||
+       block_size(element->key) != kValueBlock)) {
     return false;
   }
   split_parked_rest = element->last ? 0 : element->next;

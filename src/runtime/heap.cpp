@@ -57,6 +57,7 @@ void trim(uint32_t block_offset, uint32_t need) {
 Ref take(uint32_t block_offset, uint16_t state, uint32_t need) {
   trim(block_offset, need);
   BlockHeader* h = header_of(block_offset);
+  if (state == kRecord && block_size(h) != need) loose_records = true;
   h->state = state;
   in_use += block_size(h);
   return static_cast<Ref>(block_offset + kHeaderSize);
@@ -153,6 +154,7 @@ bool heap_create(uint32_t initial_size) {
   top = kFirstBlock;
   limit = initial_size < kFirstBlock ? kFirstBlock : initial_size;
   in_use = 0;
+  loose_records = false;
   return true;
 }
 

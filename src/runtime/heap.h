@@ -42,6 +42,11 @@ inline constexpr uint16_t kFree = 0, kText = 1, kRecord = 2;
 inline Ref small_free[kSmallClasses];
 inline Ref large_free;
 inline uint32_t in_use;
+/// Whether a record has been given a block larger than it needs, cut from a
+/// free block with too little left over to split off (which happens only
+/// once free blocks of other sizes are searched); until then every record's
+/// block has its exact size. Cleared by heap_create.
+inline bool loose_records;
 
 /// The bytes a block for `payload` bytes spans, header included.
 constexpr uint32_t needed_size(size_t payload) {
