@@ -302,28 +302,12 @@ void record_text_pending(size_t length) {
 
 namespace {
 // Copies a field's `n` bytes from the record buffer into its block. Most
-// fields are short, so the sizes are tried from the smallest up; every
-// byte is copied once or twice, none outside the field is touched.
+// fields are short, so those of up to 16 bytes skip the wide moves.
 [[gnu::always_inline]] inline void copy_field_bytes(char* dest, const char* src, size_t n) {
   if (!kFastPaths || n > 16) {
     move_bytes(dest, src, n);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + n - 8, 8);
-    std::memcpy(dest, &head, 8);
-    std::memcpy(dest + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, src, 4);
-    std::memcpy(&tail, src + n - 4, 4);
-    std::memcpy(dest, &head, 4);
-    std::memcpy(dest + n - 4, &tail, 4);
-  } else if (n > 0) {
-    // One to three bytes: the first, the middle (or first again), the last.
-    dest[0] = src[0];
-    dest[n / 2] = src[n / 2];
-    dest[n - 1] = src[n - 1];
+  } else {
+    move_short_bytes(dest, src, n);
   }
 }
 

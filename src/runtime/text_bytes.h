@@ -12,6 +12,31 @@
 
 namespace quib {
 
+/// memmove of `n` bytes, at most 16: overlapping chunks from the two
+/// ends, all read before any is written. The sizes are tried from the
+/// smallest chunk that covers them, so most field-sized texts take one test.
+inline void move_short_bytes(char* dest, const char* src, size_t n) {
+  if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, src, 8);
+    std::memcpy(&tail, src + n - 8, 8);
+    std::memcpy(dest, &head, 8);
+    std::memcpy(dest + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, src, 4);
+    std::memcpy(&tail, src + n - 4, 4);
+    std::memcpy(dest, &head, 4);
+    std::memcpy(dest + n - 4, &tail, 4);
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle (or first again), the last.
+    const char first = src[0], middle = src[n / 2], last = src[n - 1];
+    dest[0] = first;
+    dest[n / 2] = middle;
+    dest[n - 1] = last;
+  }
+}
+
 /// memmove of `n` bytes. Up to 64 bytes move as overlapping chunks from
 /// the two ends, all read before any is written, so overlapping ranges come
 /// out as memmove leaves them.
@@ -38,24 +63,8 @@ inline void move_bytes(char* dest, const char* src, size_t n) {
 #endif
       if (n > 16) {
     std::memmove(dest, src, n);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + n - 8, 8);
-    std::memcpy(dest, &head, 8);
-    std::memcpy(dest + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, src, 4);
-    std::memcpy(&tail, src + n - 4, 4);
-    std::memcpy(dest, &head, 4);
-    std::memcpy(dest + n - 4, &tail, 4);
-  } else if (n > 0) {
-    // One to three bytes: the first, the middle (or first again), the last.
-    const char first = src[0], middle = src[n / 2], last = src[n - 1];
-    dest[0] = first;
-    dest[n / 2] = middle;
-    dest[n - 1] = last;
+  } else {
+    move_short_bytes(dest, src, n);
   }
 }
 
