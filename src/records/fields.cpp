@@ -376,15 +376,16 @@ void hold_pending_fields() {
   // The rest keep the rooms their stores would have filled, so that the
   // next record's split makes the same heap requests; their numbers are
   // read now, as a store would read them, and their bytes copied aside.
-  size_t extent = 0;
-  for (int half = 0; half < 2; ++half) {
-    for (uint64_t bits = half ? high : low; bits; bits &= bits - 1) {
-      const int n = half * 64 + __builtin_ctzll(bits);
-      if (observed(n)) scan_pending_number(n);
-      const size_t end = size_t{pending[n].start} + pending[n].length;
-      if (end > extent) extent = end;
-    }
-  }
+  for (uint64_t bits = low & observed_low; bits; bits &= bits - 1)
+    scan_pending_number(__builtin_ctzll(bits));
+  for (uint64_t bits = high & observed_high; bits; bits &= bits - 1)
+    scan_pending_number(64 + __builtin_ctzll(bits));
+  // Every waiting field is one the last split found, so the fields lie in
+  // the record in the order of their numbers: the highest ends last, and
+  // $0, the whole record, ends at least as far.
+  const int top = high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low);
+  size_t extent = size_t{pending[top].start} + pending[top].length;
+  if ((low & 1) && pending[0].length > extent) extent = pending[0].length;
   std::memcpy(held_bytes, record_text(), extent);
   held_low = low;
   held_high = high;
