@@ -119,7 +119,8 @@ int run_list(Instruction* head) {
                                        &&match_tested,
                                        &&element_pop_match_tested,
                                        &&assign_arithmetic,
-                                       &&assign_temporary};
+                                       &&assign_temporary,
+                                       &&result_copy};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -193,6 +194,7 @@ match_tested:     condition_flag = 0; exec_match(in); goto truth_value_test;
 truth_value_test: in = exec_truth_value_test(in); DISPATCH();
 assign_arithmetic: exec_assign_arithmetic(in); in = next_of(in); NEXT();
 assign_temporary: exec_assign_temporary(in); NEXT();
+result_copy: in = exec_result_copy(in); NEXT();
 plain:
   switch (in->opcode) {
     case HALT:

@@ -104,6 +104,7 @@ constexpr const char* kStepNames[] = {
     "element+pop+match+truth",
     "assign+arithmetic",
     "assign-temporary",
+    "assign+copy",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -119,6 +120,7 @@ int instructions_covered(uint8_t step) {
     case kStepTruthJump:
     case kStepRangeStartTest:
     case kStepAssignArithmetic:
+    case kStepResultCopy:
       return 1;
     case kStepElementPopPush:
     case kStepElementPopMatch:

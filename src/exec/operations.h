@@ -32,6 +32,9 @@ void exec_bound_update(Instruction* assign);
 
 /// exec_assign for an ASSIGN into a temporary that names no alias.
 void exec_assign_temporary(Instruction* assign);
+/// ASSIGN t, r then COPY v, V(t) as one step (kStepResultCopy); returns
+/// the COPY.
+Instruction* exec_result_copy(Instruction* assign);
 
 /// ASSIGN t, v at `assign`, then arithmetic on t: the two handlers'
 /// effects, with the current instruction left at the arithmetic.

@@ -165,6 +165,8 @@ void end_newline_mode() { in_print = 0; }
 
 Value* translate_assignment(Value* lvalue, int operation, Value* expression) {
   if (operation == COPY) {
+    // After an expression that ended in an ASSIGN into a temporary.
+    lays_down(Shape::kResultCopy);
     emit(COPY, op_value(lvalue), op_value(expression));
   } else {
     Symbol* t = new_temporary();

@@ -175,6 +175,16 @@ TestedTruthParts tested_truth_value_at(const Instruction* c) {
   return parts;
 }
 
+const Instruction* result_copy_at(const Instruction* assign) {
+  const Instruction* copy = settled(assign) ? next_of(assign) : nullptr;
+  if (!assigns_temporary(assign) || !settled(copy) || copy->opcode != COPY) return nullptr;
+  const Ref t = deref<Symbol>(assign->op1.ref)->target;
+  return copy->op2.ref == t && copy->op1.ref && copy->op1.ref != t &&
+                 copy->op1.ref != assign->op2.ref
+             ? copy
+             : nullptr;
+}
+
 UpdateParts update_at(const Instruction* assign) {
   const Instruction* arithmetic = settled(assign) ? next_of(assign) : nullptr;
   const Instruction* copy = settled(arithmetic) ? next_of(arithmetic) : nullptr;

@@ -63,6 +63,10 @@ enum class Shape : uint8_t {
   // (translate_comparison, translate_match, translate_not, each through
   // emit_truth_value, and a test as kTruthTest names it).
   kTestedTruthValue,
+  // ASSIGN t, r; COPY v, V(t): a result (a built-in's, from @@RV@@, or
+  // any other expression's) stored into a variable, `v = f(...)`
+  // (translate_assignment).
+  kResultCopy,
 };
 
 /// Names, where the code generator emits it, the shape its instructions
@@ -128,6 +132,11 @@ struct TestedTruthParts {
   const Instruction* test = nullptr;              // EQ V(t), Z
 };
 TestedTruthParts tested_truth_value_at(const Instruction* c);
+
+/// For kResultCopy at `assign`: its COPY, whose source is the VALUE of the
+/// ASSIGN's temporary and whose target is neither that VALUE nor r; null
+/// when the shape is not there.
+const Instruction* result_copy_at(const Instruction* assign);
 
 /// For kUpdate at `assign`: its arithmetic and COPY, or nulls.
 struct UpdateParts {

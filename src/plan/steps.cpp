@@ -168,6 +168,9 @@ Step plan_step(const Instruction* in) {
     return kStepAssignArithmetic;
   // Any other update tests the operands' shape as it runs.
   if (update.copy) return kStepBoundAssignArithmeticCopy;
+  if (const Instruction* copy = result_copy_at(in);
+      copy && names_no_alias(in) && names_no_alias(copy))
+    return kStepResultCopy;
   const Step single = single_step(in);
   if (single == kStepElement) {
     const Step element = element_step(in);

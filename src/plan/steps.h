@@ -83,9 +83,11 @@ enum Step : uint8_t {
   kStepAssignArithmetic,
   // An ASSIGN into a temporary of the code generator, naming no alias.
   kStepAssignTemporary,
+  // ASSIGN t, r then COPY v, V(t) (kResultCopy), naming no alias.
+  kStepResultCopy,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepAssignTemporary;
+inline constexpr uint8_t kLastStep = kStepResultCopy;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

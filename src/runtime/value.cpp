@@ -268,6 +268,40 @@ void copy_due_number(Value* target, const Value* source) {
   mark_number_text_due(target->text, due);
 }
 
+bool copy_text_twice_in_place(Value* through, Value* target,
+                                                const Value* source) {
+  const Ref from = source->text;
+  const Ref first = through->text;
+  const Ref second = target->text;
+  // Three blocks of their own; any other case takes the plain way.
+  if (!from || !first || !second || first == from || second == from || second == first)
+    return false;
+  const uint16_t source_marks = heap_text_marks(from);
+  if (source_marks & kNumberTextDue) return false;
+  const char* text = text_at(from);
+  const size_t capacity = heap_text_capacity(from);
+  const size_t length = text_length_within(text, capacity);
+  // A length that fits both blocks is below their capacities, so through's
+  // copy measures the same length where the second copy reads it.
+  if (length == capacity || !fits_in_place(first, length) || !fits_in_place(second, length))
+    return false;
+  if (!(source_marks & kNumericKnown)) value_looks_numeric(source);
+  // The kind found for the source passes to both copies, as copy_text
+  // passes it; their other marks are forgotten.
+  const uint16_t kind = heap_text_marks(from) & kKind;
+  through->number = source->number;
+  uint16_t& first_marks = heap_text_marks(first);
+  first_marks =
+      static_cast<uint16_t>((first_marks & ~(kKind | kNumberTextDue | kDueLengthBits)) | kind);
+  move_bytes(text_at(first), text, length + 1);
+  target->number = source->number;
+  uint16_t& second_marks = heap_text_marks(second);
+  second_marks =
+      static_cast<uint16_t>((second_marks & ~(kKind | kNumberTextDue | kDueLengthBits)) | kind);
+  move_bytes(text_at(second), text, length + 1);
+  return true;
+}
+
 void write_due_number_text(const Value* v) {
   char buffer[64];
   const size_t length = format_number(v->number, buffer);

@@ -78,6 +78,37 @@ inline void reserve_text(Value* v, size_t length) {
 /// passes them: for a source that has a text and no due number text. The
 /// numbers are untouched.
 void copy_text(Value* target, const Value* source);
+/// What assign_value(through, source) then assign_value(target, through)
+/// leave, for a source with a text and no due number text, where each
+/// copy keeps the block it has: false, with nothing changed but the marks
+/// of the source's kind, in any other case.
+bool copy_text_twice_in_place(Value* through, Value* target, const Value* source);
+/// The same for a source whose number text is due: both take its number
+/// and all its marks, as copy_due_number gives them.
+inline bool copy_due_number_twice_in_place(Value* through, Value* target, const Value* source) {
+  using namespace value_marks;
+  const Ref from = source->text;
+  const Ref first = through->text;
+  const Ref second = target->text;
+  if (!from || !first || !second || first == from || second == from || second == first)
+    return false;
+  const uint16_t due = heap_text_marks(from);
+  if (!(due & kNumberTextDue)) return false;
+  const size_t length = 8 + (due >> kDueLengthShift);
+  if (!fits_in_place(first, length) || !fits_in_place(second, length)) return false;
+  // mark_number_text_due on each block: the heap's own state kept, the
+  // source's marks taken, and the text emptied until it is written.
+  const float number = source->number;
+  through->number = number;
+  uint16_t& first_marks = heap_text_marks(first);
+  first_marks = static_cast<uint16_t>((first_marks & kHeapState) | (due & kAll));
+  text_at(first)[0] = '\0';
+  target->number = number;
+  uint16_t& second_marks = heap_text_marks(second);
+  second_marks = static_cast<uint16_t>((second_marks & kHeapState) | (due & kAll));
+  text_at(second)[0] = '\0';
+  return true;
+}
 /// Releases the VALUE's text, leaving it without text; the number stays.
 void release_text(Value* v);
 

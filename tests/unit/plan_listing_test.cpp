@@ -156,8 +156,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push+call)\n"
        "PUSH alias 0 | plain (in element+pop+push+call)\n"
        "CALL gsub | call (in element+pop+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "COPY V(x), V(@t0) | copy\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(x), V(@t0) | copy (in assign+copy)\n"
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
@@ -192,8 +192,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH \"3.000000\" | push (in element+pop+push+push+push+call)\n"
        "PUSH \"5.000000\" | push (in element+pop+push+push+push+call)\n"
        "CALL substr | call (in element+pop+push+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "COPY V(x), V(@t0) | copy\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(x), V(@t0) | copy (in assign+copy)\n"
        "HALT | plain\n"},
       // The index of the benchmark, and a field with a variable after it; index
       // reads its arguments' texts alone, substr the number of its first when
@@ -208,16 +208,16 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 0 | plain (in element+pop+push+push+call)\n"
        "PUSH \"ar\" | push (in element+pop+push+push+call)\n"
        "CALL index | call (in element+pop+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "COPY V(i), V(@t0) | copy\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(i), V(@t0) | copy (in assign+copy)\n"
        "PUSH marker | push\n"
        "ELEMENT $$$$, \"3.000000\" | element+pop+push+push+call | $3 number lent\n"
        "POP slot 1 | pop (in element+pop+push+push+call)\n"
        "PUSH alias 1 | plain (in element+pop+push+push+call)\n"
        "PUSH V(i) | push (in element+pop+push+push+call)\n"
        "CALL substr | call (in element+pop+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "COPY V(x), V(@t0) | copy\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(x), V(@t0) | copy (in assign+copy)\n"
        "HALT | plain\n"},
       // Not lent: a computed start runs between the field's PUSH and the
       // call; a field that is not the first argument, though only
@@ -234,8 +234,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ADD V(@t0), \"1.000000\" | arithmetic (in assign+arithmetic)\n"
        "PUSH V(@t0) | push\n"
        "CALL substr | call\n"
-       "ASSIGN @t1, V(@@RV@@) | assign-temporary\n"
-       "COPY V(x), V(@t1) | copy\n"
+       "ASSIGN @t1, V(@@RV@@) | assign+copy\n"
+       "COPY V(x), V(@t1) | copy (in assign+copy)\n"
        "PUSH marker | push\n"
        "PUSH V(s) | push\n"
        "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 number\n"
@@ -243,8 +243,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 1 | plain (in element+pop+push)\n"
        "PUSH \"2.000000\" | push\n"
        "CALL substr | call\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "COPY V(y), V(@t0) | copy\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(y), V(@t0) | copy (in assign+copy)\n"
        "HALT | plain\n"},
       // sub without a target reaches the record: the field it is given is not lent.
       {"{ y = sub(/b/, $2) }",
@@ -257,8 +257,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push)\n"
        "PUSH alias 0 | plain (in element+pop+push)\n"
        "CALL sub | call\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "COPY V(y), V(@t0) | copy\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(y), V(@t0) | copy (in assign+copy)\n"
        "HALT | plain\n"},
       // An item without a pattern goes straight on to its action: its test
       // of the constant 1 never holds.
@@ -437,8 +437,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"MTS\" 1 | goto\n"
        "ASSIGN @t0, zero_value | assign-temporary\n"
        "GOTO \"MTF\" 1 | goto\n"
-       "ASSIGN @t0, one_value | assign-temporary\n"
-       "COPY V(x), V(@t0) | copy\n"
+       "ASSIGN @t0, one_value | assign+copy\n"
+       "COPY V(x), V(@t0) | copy (in assign+copy)\n"
        "LT V(x), \"2.000000\" | ordered+truth\n"
        "GOTO \"RLS\" 3 | goto (in ordered+truth)\n"
        "ASSIGN @t0, zero_value | truth-jump (in ordered+truth)\n"
