@@ -766,6 +766,80 @@ TEST_F(Steps, ALeftOperandCopiedIntoATemporaryThenWorkedOn) {
   }
 }
 
+// `v = r` as translated after a call: ASSIGN t, r then COPY v, V(t). Each
+// case runs with r's texts in turn ("=N" a due number, null no text), so
+// that t's and v's blocks are kept, grown, shrunk and released as the
+// texts change, and their kinds learnt or not yet.
+TEST_F(Steps, AResultCopiedThroughATemporary) {
+  const std::string long_text(90, 'w');
+  struct ResultCase {
+    const char* name;
+    const char* v_start;
+    std::vector<const char*> r;
+  };
+  const ResultCase cases[] = {
+      {"texts of about the same length", nullptr, {"ab", "abc", "xy", "12", "3.5", "-", "zz"}},
+      {"texts that grow past a block and shrink again",
+       "start",
+       {"a", long_text.c_str(), "b",
+        "0123456789012345678901234567890123456789012345678901234567890123456789", "c"}},
+      {"due numbers, then texts, then numbers",
+       "=3",
+       {"=1", "=12345.5", "ab", "=7", "=-0.25", "12"}},
+      {"the empty text and no text", "x", {"", "a", nullptr, "b", nullptr, ""}},
+      {"v a due number, its block then given a text", "=100", {"abcdef", "=2", "abcdefghij"}},
+  };
+  for (const ResultCase& c : cases) {
+    Program p;
+    p.build = [&c] {
+      Value* v = variable_value("v");
+      Value* r = variable_value("r");
+      set_start(v, c.v_start);
+      Symbol* t = new_temporary();
+      emit(ASSIGN, op_symbol(t), op_value(r));
+      emit(COPY, op_value(v), op_value(symbol_value(t)));
+      release_operand(symbol_value(t));
+      // The kinds the copies were given show in a comparison of v.
+      Value* results = variable_value("results");
+      emit(CONCAT, op_value(results), op_value(v));
+      return std::vector<Value*>{results, v, r, symbol_value(t)};
+    };
+    p.before_run = [&c](int n) {
+      Value* r = value_of("r");
+      if (!c.r[n]) {
+        release_text(r);
+        r->number = 0;
+      }
+      set_start(r, c.r[n]);
+    };
+    p.runs = static_cast<int>(c.r.size());
+    expect_same_as_plain(p, c.name);
+  }
+}
+
+// Results copied while the heap fills: the copies that must grow a block
+// run out of room at the same request as the plain instructions.
+TEST_F(Steps, ResultsCopiedFillTheHeapAtTheSamePoint) {
+  Program p;
+  p.build = [] {
+    Value* v = variable_value("v");
+    Value* r = variable_value("r");
+    Symbol* t = new_temporary();
+    emit(ASSIGN, op_symbol(t), op_value(r));
+    emit(COPY, op_value(v), op_value(symbol_value(t)));
+    release_operand(symbol_value(t));
+    return std::vector<Value*>{v, r};
+  };
+  p.before_run = [](int n) {
+    // A block kept for good each run, and r's text of a changing length.
+    new_text_value("filler-filler-filler-filler-filler-filler", 41);
+    give_text(value_of("r"), std::string(static_cast<size_t>(n * 37 % 300), 'k').c_str());
+  };
+  p.runs = 2000;
+  const Outcome o = expect_same_as_plain(p, "results copied until the heap is full");
+  EXPECT_NE(o.err.find("AWKMEM01E"), std::string::npos) << o.err;
+}
+
 // A full stack fails at the element's push, planned or not.
 TEST_F(Steps, AnElementPushedOntoAFullStackFailsAsWithoutAPlan) {
   Program p;
