@@ -268,8 +268,7 @@ void copy_due_number(Value* target, const Value* source) {
   mark_number_text_due(target->text, due);
 }
 
-bool copy_text_twice_in_place(Value* through, Value* target,
-                                                const Value* source) {
+bool copy_text_twice_in_place(Value* through, Value* target, const Value* source) {
   const Ref from = source->text;
   const Ref first = through->text;
   const Ref second = target->text;
@@ -285,7 +284,8 @@ bool copy_text_twice_in_place(Value* through, Value* target,
   // copy measures the same length where the second copy reads it.
   if (length == capacity || !fits_in_place(first, length) || !fits_in_place(second, length))
     return false;
-  if (!(source_marks & kNumericKnown)) value_looks_numeric(source);
+  // value_looks_numeric of the source, its text not due.
+  if (!(source_marks & kNumericKnown)) mark_text_numeric(from, looks_numeric(text));
   // The kind found for the source passes to both copies, as copy_text
   // passes it; their other marks are forgotten.
   const uint16_t kind = heap_text_marks(from) & kKind;
