@@ -3,6 +3,7 @@
 // with the same effects as running them one by one.
 
 #include "exec/binding.h"
+#include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
@@ -225,6 +226,12 @@ namespace {
   current_instruction = arithmetic;
 }
 
+// ASSIGN into a temporary, naming no alias: a result passed on as its due
+// number where the temporary's block holds it, without the handler's call.
+void exec_assign_temporary(Instruction* assign) {
+  if (!assign_due_in_place(assign)) exec_assign(assign);
+}
+
 // The truth test in front of every item's action, and at the end of every
 // truth value:
 //   ASSIGN t, C    EQ V(t), Z    GOTO L
@@ -232,53 +239,12 @@ namespace {
 // where C and Z are, nearly always, numbers whose texts are due (the
 // constants 1 and 0). Then ASSIGN's only effect is the number and the due
 // marks copied into t's block, and EQ compares two numbers: the step makes
-// just those stores and that comparison. Anything else runs the handlers.
-namespace {
-
-// ASSIGN t, C where copy_due_number keeps t's block: false, with nothing
-// changed, in any other case. The plan found t a temporary and C a VALUE
-// (assigns_temporary), and neither the kind nor the VALUE of a temporary
-// ever changes.
-[[gnu::always_inline]] inline bool assign_in_place(const Instruction* assign) {
-  const Symbol* s = reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref);
-  const Value* c = value_at(assign->op2.ref);
-  if (!holds_due_number(c)) return false;
-  Value* t = value_at(s->target);
-  const DueMarks due = due_marks_of(c);
-  if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
-  store_due_number_in_place(t, due, c->number);
-  return true;
-}
-
-}  // namespace
-
-// ASSIGN into a temporary, naming no alias: a result passed on as its due
-// number where the temporary's block holds it, without the handler's call.
-void exec_assign_temporary(Instruction* assign) {
-  if (!assign_in_place(assign)) exec_assign(assign);
-}
-
-namespace {
-// EQ of two due numbers compares their numbers, as values_equal does for
-// two numeric texts.
-[[gnu::always_inline]] inline void compare(Instruction* eq) {
-  const Value* a = deref<Value>(eq->op1.ref);
-  const Value* b = deref<Value>(eq->op2.ref);
-  condition_flag = 0;
-  if (a && b && holds_due_number(a) && holds_due_number(b)) {
-    condition_flag = a->number == b->number;
-  } else {
-    current_instruction = eq;
-    exec_equal(eq);
-  }
-}
-
-}  // namespace
-
+// just those stores and that comparison (exec/due_number_steps.h). Anything
+// else runs the handlers.
 namespace {
 // EQ V(t), Z and its GOTO, t just assigned.
 [[gnu::always_inline]] inline Instruction* test_and_jump(Instruction* eq) {
-  compare(eq);
+  compare_due_numbers(eq);
   Instruction* jump = next_instruction(eq);
   // As after any conditional instruction: the GOTO runs only when the
   // relation held, and a list ending right after a false test ends there.
@@ -289,12 +255,12 @@ namespace {
 }  // namespace
 
 Instruction* exec_truth_test(Instruction* assign) {
-  if (!assign_in_place(assign)) exec_assign(assign);
+  if (!assign_due_in_place(assign)) exec_assign(assign);
   return test_and_jump(next_instruction(assign));
 }
 
 Instruction* exec_truth_jump(Instruction* assign) {
-  if (!assign_in_place(assign)) exec_assign(assign);
+  if (!assign_due_in_place(assign)) exec_assign(assign);
   Instruction* jump = next_instruction(assign);
   current_instruction = jump;
   // The plan found the test at the GOTO's label; the jump is counted.
@@ -319,7 +285,7 @@ namespace {
 }  // namespace
 
 Instruction* exec_truth_held(Instruction* assign) {
-  if (!assign_in_place(assign)) [[unlikely]]
+  if (!assign_due_in_place(assign)) [[unlikely]]
     return truth_test_by_handlers(assign);
   condition_flag = 0;
   return next_instruction(next_instruction(next_instruction(assign)));
@@ -379,7 +345,7 @@ namespace {
   Instruction* otherwise = next(set_jump);
   Instruction* set = next(next(otherwise));
   Instruction* assign = condition_flag ? set : otherwise;
-  if (jump_limit || !assign_in_place(assign)) [[unlikely]]
+  if (jump_limit || !assign_due_in_place(assign)) [[unlikely]]
     return truth_value_test_by_handlers(c);
   Instruction* jump = next(next(set));
   if (assign->op2.ref != static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base)) {

@@ -5,6 +5,7 @@
 #include "exec/range_step.h"
 
 #include "exec/binding.h"
+#include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
@@ -49,33 +50,12 @@ bool is_range_read(const Instruction* push) {
 }
 
 namespace {
-// EQ a, b of two numbers whose texts are due (getline's result, a copy of
-// the constant 0 or 1, the constants themselves) compares the numbers and
-// reads nothing else; any other pair goes through EQ's handler.
-void compare(Instruction* eq) {
-  const Value* a = deref<Value>(eq->op1.ref);
-  const Value* b = deref<Value>(eq->op2.ref);
-  current_instruction = eq;
-  condition_flag = 0;
-  if (a && b && holds_due_number(a) && holds_due_number(b)) {
-    condition_flag = a->number == b->number;
-  } else {
-    exec_equal(eq);
-  }
-}
-
-// ASSIGN t, C of a constant whose text is due, when copy_due_number keeps
-// t's block: the number and the due marks copied, as assign_value would.
-// False, with nothing changed, in any other case.
-bool assign_due_in_place(const Instruction* assign) {
+// ASSIGN t, C, where t is the range's truth value: checked here, as the
+// plan does not prove it a temporary.
+bool assign_range_truth_in_place(const Instruction* assign) {
   const Symbol* s = deref<Symbol>(assign->op1.ref);
-  const Value* c = deref<Value>(assign->op2.ref);
-  if (!s || s->kind != kKindVariable || !s->target || !c || !holds_due_number(c)) return false;
-  Value* t = deref<Value>(s->target);
-  const DueMarks due = due_marks_of(c);
-  if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
-  store_due_number_in_place(t, due, c->number);
-  return true;
+  if (!s || s->kind != kKindVariable || !s->target || !assign->op2.ref) return false;
+  return assign_due_in_place(assign);
 }
 
 // The instruction the settled GOTO `jump` continues at, while the program
@@ -98,13 +78,13 @@ bool is_range_start_test(const Instruction* assign) {
 }
 
 Instruction* exec_range_start_test(Instruction* assign) {
-  if (!assign_due_in_place(assign)) exec_assign(assign);
+  if (!assign_range_truth_in_place(assign)) exec_assign(assign);
   Instruction* jump = next_instruction(assign);
   current_instruction = jump;
   Instruction* relay = jump_target(jump);
   current_instruction = relay;
   Instruction* eq = jump_target(relay);
-  compare(eq);
+  compare_due_numbers(eq);
   Instruction* taken = next_instruction(eq);
   // As after any conditional instruction: the GOTO runs only when the
   // relation held.
@@ -123,12 +103,12 @@ Instruction* exec_range_start_test(Instruction* assign) {
   push_entry(kArgumentMarker);
   current_instruction = call;
   exec_call(call);
-  compare(read_test);
+  compare_due_numbers(read_test);
   if (condition_flag) {
     current_instruction = to_end;
     return jump_target(to_end);
   }
-  compare(state_test);
+  compare_due_numbers(state_test);
   Instruction* jump = condition_flag ? to_action : next_instruction(to_action);
   current_instruction = jump;
   return jump_target(jump);

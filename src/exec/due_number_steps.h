@@ -1,0 +1,43 @@
+// The two stores and the comparison that fused steps make in place of an
+// ASSIGN or an EQ when the VALUEs involved hold numbers whose texts are due
+// (the constants 1 and 0, a truth value, getline's result). Each does just
+// what the handler would leave, or reports that the handler must run.
+#pragma once
+#include "exec/executor.h"
+#include "exec/operations.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+namespace quib {
+
+/// ASSIGN t, C where t is a variable (the plan's proof, or the caller's
+/// test) and copy_due_number keeps t's block: the number and the due marks
+/// copied, as assign_value would. False, with nothing changed, in any
+/// other case.
+[[gnu::always_inline]] inline bool assign_due_in_place(const Instruction* assign) {
+  const Symbol* s = reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref);
+  const Value* c = reinterpret_cast<const Value*>(heap_base + assign->op2.ref);
+  if (!holds_due_number(c)) return false;
+  Value* t = reinterpret_cast<Value*>(heap_base + s->target);
+  const DueMarks due = due_marks_of(c);
+  if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
+  store_due_number_in_place(t, due, c->number);
+  return true;
+}
+
+/// EQ a, b: two due numbers compare by their numbers, as values_equal does
+/// for two numeric texts; any other pair goes through EQ's handler.
+[[gnu::always_inline]] inline void compare_due_numbers(Instruction* eq) {
+  const Value* a = deref<Value>(eq->op1.ref);
+  const Value* b = deref<Value>(eq->op2.ref);
+  condition_flag = 0;
+  if (a && b && holds_due_number(a) && holds_due_number(b)) {
+    condition_flag = a->number == b->number;
+  } else {
+    current_instruction = eq;
+    exec_equal(eq);
+  }
+}
+
+}  // namespace quib
