@@ -206,7 +206,7 @@ class ProgramGenerator:
             # An array being walked may be split too: the walk goes on over
             # the elements it started with, which the split no longer adds to.
             sep = "" if self.chance(0.5) else ", " + self.pick(['","', '" "', '":"', '"a"', '""', "FS"])
-            return f"split({e()}, {self.pick(ARRAYS)}{sep})"
+            return f"split({first()}, {self.pick(ARRAYS)}{sep})"
         if name in ("sub", "gsub"):
             if self.chance(0.75):
                 pattern = "/" + self.regex(may_be_empty=(name == "sub")) + "/"
