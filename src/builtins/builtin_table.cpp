@@ -16,7 +16,7 @@ constexpr int8_t kUnchecked = kUncheckedCount;
 const BuiltinEntry builtin_table[kBuiltinCount] = {
 //   name       body             fewest most        texts  lends  record pattern lent first
     {"length",  builtin_length,  0,     1,          true,  true,  true,  false,  nullptr},
-    {"split",   builtin_split,   2,     3,          false, false, false, false,  nullptr},
+    {"split",   builtin_split,   2,     3,          true,  false, false, false,  lent_split},
     {"cos",     builtin_cos,     1,     1,          false, false, false, false,  nullptr},
     {"exp",     builtin_exp,     1,     1,          false, false, false, false,  nullptr},
     {"getline", builtin_getline, 0,     0,          false, false, false, false,  nullptr},

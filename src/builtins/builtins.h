@@ -26,5 +26,6 @@ void builtin_system();
 // LentFirstBody, builtins/builtin_table.h).
 bool lent_index(const char* text, size_t length, const Value* const* later, int count);
 bool lent_substr(const char* text, size_t length, const Value* const* later, int count);
+bool lent_split(const char* text, size_t length, const Value* const* later, int count);
 
 }  // namespace quib

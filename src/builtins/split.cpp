@@ -25,31 +25,19 @@ const char* skip_white(const char* p) {
   return p;
 }
 
-}  // namespace
-
-void builtin_split() {
-  StackEntry first = builtin_pop();
-  StackEntry second = builtin_pop();
-  StackEntry third = builtin_pop();
-  const Value *s, *a, *separator;
-  if (third == kArgumentMarker) {
-    s = argument_of(second);
-    a = argument_of(first);
-    separator = symbol_value(fs_symbol);
-  } else {
-    s = argument_of(third);
-    a = argument_of(second);
-    separator = argument_of(first);
-    take_argument_marker();
-  }
+// Cuts the text at `text`, up to its terminator, into the elements of the array that `a`
+// names (only counts them without one), at the first character of
+// `separator`'s text, and leaves the count in the return value.
+void split_text(const char* text, const Value* a, const Value* separator) {
   const char c = argument_text(separator)[0];
   Symbol* array = a ? deref<Symbol>(a->owner) : nullptr;
   // Without an array the elements are only counted.
   std::optional<SplitList> elements;
   if (array) elements.emplace(array);
+  // The arena never moves, and a text lent from the record buffer stays
+  // there too, so the text stays put while elements are made.
+  const char* p = text;
   int count = 0;
-  // The arena never moves, so the text stays put while elements are made.
-  const char* p = argument_text(s);
   while (true) {
     p = skip_white(p);
     if (*p == '\0') break;
@@ -68,6 +56,29 @@ void builtin_split() {
   }
   if (elements) elements->finish();
   set_number(rv_value(), static_cast<float>(count));
+}
+
+}  // namespace
+
+void builtin_split() {
+  StackEntry first = builtin_pop();
+  StackEntry second = builtin_pop();
+  StackEntry third = builtin_pop();
+  if (third == kArgumentMarker) {
+    split_text(argument_text(argument_of(second)), argument_of(first), symbol_value(fs_symbol));
+  } else {
+    const Value* s = argument_of(third);
+    const Value* a = argument_of(second);
+    const Value* separator = argument_of(first);
+    take_argument_marker();
+    split_text(argument_text(s), a, separator);
+  }
+}
+
+// A lent text ends at its terminator, as the stored one would.
+bool lent_split(const char* text, size_t, const Value* const* later, int count) {
+  split_text(text, later[0], count > 1 ? later[1] : symbol_value(fs_symbol));
+  return true;
 }
 
 }  // namespace quib
