@@ -10,6 +10,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "plan/tables.h"
 #include "records/fields.h"
 #include "regex/regex.h"
 #include "runtime/number_text.h"
@@ -285,8 +286,13 @@ namespace {
 }  // namespace
 
 Instruction* exec_truth_held(Instruction* assign) {
-  if (!assign_due_in_place(assign)) [[unlikely]]
-    return truth_test_by_handlers(assign);
+  // Once t holds the due number 1 and nothing else names it, the ASSIGN
+  // would store the same bytes again.
+  if (held_truth_state != kHeldTruthSettled) {
+    if (!assign_due_in_place(assign)) [[unlikely]]
+      return truth_test_by_handlers(assign);
+    if (held_truth_state == kHeldTruthAlone) held_truth_state = kHeldTruthSettled;
+  }
   condition_flag = 0;
   return next_instruction(next_instruction(next_instruction(assign)));
 }

@@ -180,14 +180,48 @@ Step plan_step(const Instruction* in) {
   return tested_step(in, single);
 }
 
+// Whether the temporary of the held truth tests is named by those tests
+// alone: their ASSIGNs of 1 and their EQs. Every temporary is named only
+// by instructions, so then nothing but the tests writes or reads it.
+HeldTruthState held_truth_temporary(const Instruction* const* lists, size_t count) {
+  Ref symbol = 0, value = 0;
+  for (size_t k = 0; k < count && !symbol; ++k) {
+    for (const Instruction* in = lists[k]; in; in = next_of(in)) {
+      if (planned_steps[ref_of(in)] == kStepTruthHeld) {
+        symbol = in->op1.ref;
+        value = deref<Symbol>(symbol)->target;
+        break;
+      }
+    }
+  }
+  if (!symbol) return kHeldTruthShared;
+  for (size_t k = 0; k < count; ++k) {
+    const Instruction* held_test = nullptr;  // the EQ of the last held ASSIGN
+    for (const Instruction* in = lists[k]; in; in = next_of(in)) {
+      if (planned_steps[ref_of(in)] == kStepTruthHeld && in->op1.ref == symbol) {
+        held_test = truth_test_at(in);
+        continue;
+      }
+      if (in == held_test) continue;
+      // Any operand's bits that match, a label's too, count as a use.
+      for (Ref r : {in->op1.ref, in->op2.ref}) {
+        if (r == symbol || r == value) return kHeldTruthShared;
+      }
+    }
+  }
+  return kHeldTruthAlone;
+}
+
 }  // namespace
 
 void plan_steps(const Instruction* const* lists, size_t count) {
+  held_truth_state = kHeldTruthShared;
   if (!kFastPaths) return;  // every instruction stays a plain step
   for (size_t k = 0; k < count; ++k) {
     for (const Instruction* in = lists[k]; in; in = next_of(in))
       planned_steps[ref_of(in)] = plan_step(in);
   }
+  held_truth_state = held_truth_temporary(lists, count);
 }
 
 void forget_planned_steps() { std::memset(planned_steps, 0, sizeof planned_steps); }

@@ -26,4 +26,12 @@ inline Ref kept_targets[1u << 16];
 /// (written and read by the field array, records/fields.cpp).
 inline uint8_t constant_fields[1u << 16];
 
+/// The temporary that the held truth tests (ASSIGN t, 1  EQ V(t), 0) give
+/// the number 1: kHeldTruthShared while another instruction names it too,
+/// kHeldTruthAlone when none does (the planner's finding), and
+/// kHeldTruthSettled once a test has given it the due number 1 in place,
+/// which every later test would store again unchanged.
+enum HeldTruthState : uint8_t { kHeldTruthShared, kHeldTruthAlone, kHeldTruthSettled };
+inline uint8_t held_truth_state = kHeldTruthShared;
+
 }  // namespace quib

@@ -551,6 +551,41 @@ TEST_F(Steps, TruthTestsLeaveWhatTheirThreeInstructionsLeave) {
   }
 }
 
+// The held truth test in front of an item without a pattern stores the
+// number 1 into its temporary. While nothing else names that temporary, the
+// test stops storing once the temporary holds the due 1; where another
+// instruction uses it, every test stores again. A fresh temporary has no
+// text block: its first test takes the handlers' path.
+TEST_F(Steps, HeldTruthTestsLeaveWhatTheirInstructionsLeave) {
+  struct HeldCase {
+    const char* name;
+    bool shared;  // an op-assignment after the test takes the same temporary
+  };
+  for (const HeldCase hc :
+       {HeldCase{"temporary alone", false}, HeldCase{"temporary shared", true}}) {
+    Program p;
+    p.build = [hc] {
+      // As the program's start-up makes it: a number whose text is due.
+      set_number(one_value, 1);
+      Value* hits = variable_value("hits");
+      Value* seen = variable_value("seen");
+      set_number(hits, 0);
+      emit_truth_test(one_value);
+      if (hc.shared) {
+        emit_update(ADD, hits, one_value);
+      } else {
+        emit(COPY, op_value(seen), op_value(one_value));
+      }
+      make_label("AWK", 0);
+      emit_truth_test(one_value);
+      emit(COPY, op_value(seen), op_value(hits));
+      return std::vector<Value*>{hits, seen, symbol_value(lookup_symbol("@t0"))};
+    };
+    p.runs = 4;
+    expect_same_as_plain(p, hc.name);
+  }
+}
+
 // ELEMENT, POP slot k and MATCHOP alias k, R: a field matched in one step,
 // the GOTO after it taken or skipped, and entered at the MATCHOP by a jump.
 TEST_F(Steps, ElementsMatchedAsThePlainInstructionsDo) {
