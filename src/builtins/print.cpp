@@ -1,5 +1,7 @@
 // print: the items, each followed by the first character of OFS, then the
 // first character of ORS; numeric-looking items are written through OFMT.
+#include "builtins/print.h"
+
 #include "builtins/builtins.h"
 #include "builtins/format.h"
 #include "builtins/output_line.h"
@@ -128,20 +130,21 @@ void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings
 // is not of that kind and nothing has been written.
 bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings) {
   if (const char* lent = lent_item_text(item)) {
-    write_bytes(out, lent, lent_length);
+    write_line(out, lent, lent_length, settings.separator, settings.terminator);
   } else if (!item || !has_text(item)) {
     return false;
   } else if (!value_looks_numeric(item)) {
     // The text ends inside its block, so it is measured within it.
     const char* text = text_of(item);
-    write_bytes(out, text, text_length_within(text, heap_text_capacity(item->text)));
+    write_line(out, text, text_length_within(text, heap_text_capacity(item->text)),
+               settings.separator, settings.terminator);
   } else if (!settings.ofmt_is_fixed6()) {
     write_through_ofmt(out, item, settings);
+    if (settings.separator) write_byte(out, settings.separator);
+    if (settings.terminator) write_byte(out, settings.terminator);
   } else {
     return false;
   }
-  if (settings.separator) write_byte(out, settings.separator);
-  if (settings.terminator) write_byte(out, settings.terminator);
   return true;
 }
 
@@ -191,6 +194,13 @@ void builtin_print() {
   line.commit(OutputLine::put_separator(settings.terminator, line.reserve(1)));
   line.send();
   close_output_target(out);
+}
+
+void print_text_line(const char* text, size_t length) {
+  // What print_lone_item writes for a lent text, the separators read as
+  // the settings read them.
+  const OutputVariables& vars = output_variables();
+  write_line(stdout, text, length, text_of_variable(vars.ofs)[0], text_of_variable(vars.ors)[0]);
 }
 
 }  // namespace quib

@@ -15,6 +15,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "exec/print_step.h"
 #include "exec/range_step.h"
 #include "plan/steps.h"
 
@@ -120,7 +121,8 @@ int run_list(Instruction* head) {
                                        &&element_pop_match_tested,
                                        &&assign_arithmetic,
                                        &&assign_temporary,
-                                       &&result_copy};
+                                       &&result_copy,
+                                       &&print_statement};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -195,6 +197,7 @@ truth_value_test: in = exec_truth_value_test(in); DISPATCH();
 assign_arithmetic: exec_assign_arithmetic(in); in = next_of(in); NEXT();
 assign_temporary: exec_assign_temporary(in); NEXT();
 result_copy: in = exec_result_copy(in); NEXT();
+print_statement: in = exec_print_statement(in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:

@@ -6,6 +6,7 @@
 #include "exec/executor.h"
 #include "exec/opcode_table.h"
 #include "exec/opcodes.h"
+#include "exec/print_step.h"
 #include "plan/steps.h"
 #include "records/fields.h"
 #include "runtime/runtime.h"
@@ -105,6 +106,7 @@ constexpr const char* kStepNames[] = {
     "assign+arithmetic",
     "assign-temporary",
     "assign+copy",
+    "print",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -114,7 +116,8 @@ std::string step_name(uint8_t step) {
 
 // How many instructions after its own a fused step runs, as the dispatch
 // loop's cases for them do.
-int instructions_covered(uint8_t step) {
+int instructions_covered(const Instruction* in) {
+  const uint8_t step = planned_steps[ref_of(in)];
   switch (step) {
     case kStepElementPop:
     case kStepTruthJump:
@@ -144,6 +147,8 @@ int instructions_covered(uint8_t step) {
       return 5;
     case kStepElementPopMatchTested:
       return 8;
+    case kStepPrintStatement:
+      return print_statement_length(in);
     default:
       return 0;
   }
@@ -254,7 +259,7 @@ std::string list_planned_instructions(const Instruction* head) {
       --covered;
     } else {
       const uint8_t step = planned_steps[ref_of(in)];
-      covered = instructions_covered(step);
+      covered = instructions_covered(in);
       covering = step_name(step);
     }
     if (in->opcode == HALT) break;

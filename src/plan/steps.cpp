@@ -5,6 +5,7 @@
 #include "exec/append_step.h"
 #include "exec/binding.h"
 #include "exec/opcodes.h"
+#include "exec/print_step.h"
 #include "exec/range_step.h"
 #include "plan/shapes.h"
 #include "records/fields.h"
@@ -158,6 +159,7 @@ Step plan_step(const Instruction* in) {
   if (unbound && fixed_update_shape(in, update.arithmetic, update.copy))
     return kStepAssignArithmeticCopy;
   if (is_range_read(in)) return kStepRangeRead;
+  if (print_statement_length(in)) return kStepPrintStatement;
   if (is_range_start_test(in)) return kStepRangeStartTest;
   if (is_append(in)) return kStepAppend;
   // Without aliases and in another shape (`r = v op x`), the first two

@@ -85,9 +85,12 @@ enum Step : uint8_t {
   kStepAssignTemporary,
   // ASSIGN t, r then COPY v, V(t) (kResultCopy), naming no alias.
   kStepResultCopy,
+  // PUSH marker, the items (plain VALUEs and fields named by a constant)
+  // and CALL print, without redirection (exec/print_step.h).
+  kStepPrintStatement,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepResultCopy;
+inline constexpr uint8_t kLastStep = kStepPrintStatement;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

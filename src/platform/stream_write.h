@@ -50,4 +50,25 @@ inline bool put_byte(std::FILE* stream, char c) {
 #endif
 }
 
+/// Puts the `length` bytes at `bytes`, then `separator` and `terminator`,
+/// each unless it is NUL: a print statement's line of one item.
+inline bool put_line(std::FILE* stream, const char* bytes, size_t length, char separator,
+                     char terminator) {
+#if defined(__GLIBC__)
+  char* at = stream->_IO_write_ptr;
+  if (static_cast<size_t>(stream->_IO_write_end - at) >= length + 2 && at < stream->_IO_write_end)
+      [[likely]] {
+    std::memcpy(at, bytes, length);
+    at += length;
+    *at = separator;
+    at += separator != '\0';
+    *at = terminator;
+    stream->_IO_write_ptr = at + (terminator != '\0');
+    return true;
+  }
+#endif
+  return put_bytes(stream, bytes, length) && (!separator || put_byte(stream, separator)) &&
+         (!terminator || put_byte(stream, terminator));
+}
+
 }  // namespace quib

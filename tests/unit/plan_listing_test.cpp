@@ -294,11 +294,11 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, one_value | truth-held\n"
        "EQ V(@t0), zero_value | equal (in truth-held)\n"
        "GOTO \"AWK\" 0 | goto (in truth-held)\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
-       "POP slot 0 | pop (in element+pop+push+call)\n"
-       "PUSH alias 0 | plain (in element+pop+push+call)\n"
-       "CALL print | call (in element+pop+push+call)\n"
+       "PUSH marker | print\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
+       "POP slot 0 | pop (in print)\n"
+       "PUSH alias 0 | plain (in print)\n"
+       "CALL print | call (in print)\n"
        "HALT | plain\n"},
       // The true arm of a negated match assigns 0, which the test finds
       // equal to 0: on its own a truth test that jumps, not a held one. The
@@ -313,11 +313,46 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, zero_value | truth-test (in element+pop+match+truth)\n"
        "EQ V(@t0), zero_value | equal (in element+pop+match+truth)\n"
        "GOTO \"AWK\" 1 | goto (in element+pop+match+truth)\n"
+       "PUSH marker | print\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
+       "POP slot 1 | pop (in print)\n"
+       "PUSH alias 1 | plain (in print)\n"
+       "CALL print | call (in print)\n"
+       "HALT | plain\n"},
+      // A field printed alone to a file is no print step: the file's name
+      // and the redirection marker lie between the field and the CALL.
+      {"{ print $2 > \"f\" }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
        "PUSH marker | push\n"
-       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
-       "POP slot 1 | pop (in element+pop+push+call)\n"
-       "PUSH alias 1 | plain (in element+pop+push+call)\n"
-       "CALL print | call (in element+pop+push+call)\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop+push | $2 number\n"
+       "POP slot 0 | pop (in element+pop+push)\n"
+       "PUSH alias 0 | plain (in element+pop+push)\n"
+       "PUSH \"f\" | push\n"
+       "PUSH redirect | push\n"
+       "CALL print | call\n"
+       "HALT | plain\n"},
+      // Both arms of an if print alone, each reached by a jump at its marker.
+      {"{ if (NR % 2) print; else print $2 }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic\n"
+       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
+       "EQ V(@t0), zero_value | equal\n"
+       "GOTO \"TFL\" 1 | goto\n"
+       "PUSH marker | print\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
+       "POP slot 0 | pop (in print)\n"
+       "PUSH alias 0 | plain (in print)\n"
+       "CALL print | call (in print)\n"
+       "GOTO \"IFX\" 1 | goto\n"
+       "PUSH marker | print\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop+push+call (in print) | $2 number lent\n"
+       "POP slot 1 | pop (in print)\n"
+       "PUSH alias 1 | plain (in print)\n"
+       "CALL print | call (in print)\n"
        "HALT | plain\n"},
       // A computed subscript can name any field: no field is noted.
       {"{ i = 1; print $i }",
@@ -367,11 +402,11 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "EQ V(@t0), zero_value | equal\n"
        "GOTO \"AWK\" 1 | goto\n"
        "GOTO \"RNS\" 1 | goto\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
-       "POP slot 2 | pop (in element+pop+push+call)\n"
-       "PUSH alias 2 | plain (in element+pop+push+call)\n"
-       "CALL print | call (in element+pop+push+call)\n"
+       "PUSH marker | print\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
+       "POP slot 2 | pop (in print)\n"
+       "PUSH alias 2 | plain (in print)\n"
+       "CALL print | call (in print)\n"
        "GOTO \"RNT\" 1 | goto\n"
        "HALT | plain\n"},
       // concat: `s = s $1` appended in one step; the length's result and
@@ -410,11 +445,11 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, one_value | truth-held (in equal+truth)\n"
        "EQ V(@t1), zero_value | equal (in equal+truth)\n"
        "GOTO \"AWK\" 1 | goto (in equal+truth)\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, zero_value | element+pop+push+call | $0 number lent\n"
-       "POP slot 0 | pop (in element+pop+push+call)\n"
-       "PUSH alias 0 | plain (in element+pop+push+call)\n"
-       "CALL print | call (in element+pop+push+call)\n"
+       "PUSH marker | print\n"
+       "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
+       "POP slot 0 | pop (in print)\n"
+       "PUSH alias 0 | plain (in print)\n"
+       "CALL print | call (in print)\n"
        "HALT | plain\n"},
       // The same for an ordering of a built-in's result.
       {"length($0) > 30 { c += 1 }",

@@ -1,0 +1,23 @@
+// print's writer for the dispatch loop's step of a whole print statement
+// to standard output.
+#pragma once
+#include <cstddef>
+
+#include "records/fields.h"
+
+namespace quib {
+
+/// What print to standard output writes for one item whose text, `length`
+/// bytes at `text`, is not numeric: the text, then the first characters
+/// of OFS and ORS.
+void print_text_line(const char* text, size_t length);
+
+/// Lends `text`, field `cell`'s text where it lies (lend_first_argument_text
+/// lent it), to the print being called, as lend_field_text_to_call lends it.
+inline void lend_text_to_print(const Value* cell, const char* text, size_t length) {
+  lent_cell = cell;
+  lent_text = text;
+  lent_length = length;
+}
+
+}  // namespace quib
