@@ -81,17 +81,23 @@ void write_through_ofmt(std::FILE* out, const Value* item, PrintSettings& settin
 // OFMT is program-controlled, so it goes through the checked formatter like
 // any printf format; the usual "%f" takes the exact fast conversion, written
 // straight into the line.
-void put_number(OutputLine& line, std::FILE* out, const Value* item, PrintSettings& settings) {
-  if (settings.ofmt_is_fixed6()) {
+[[gnu::noinline]] void put_number_through_ofmt(OutputLine& line, std::FILE* out, const Value* item,
+                                               PrintSettings& settings) {
+  line.send();
+  write_through_ofmt(out, item, settings);
+  line.commit(OutputLine::put_separator(settings.separator, line.reserve(1)));
+}
+
+[[gnu::always_inline]] inline void put_number(OutputLine& line, std::FILE* out, const Value* item,
+                                              PrintSettings& settings) {
+  if (settings.ofmt_is_fixed6()) [[likely]] {
     constexpr size_t kFixed6Room = 64;  // what format_fixed6 may write
     char* at = line.reserve(kFixed6Room + 1);
     at += format_fixed6(item->number, at);
     line.commit(OutputLine::put_separator(settings.separator, at));
     return;
   }
-  line.send();
-  write_through_ofmt(out, item, settings);
-  line.commit(OutputLine::put_separator(settings.separator, line.reserve(1)));
+  put_number_through_ofmt(line, out, item, settings);
 }
 
 // A field lent to print (lend_field_text_to_call) is written from the

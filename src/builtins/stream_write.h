@@ -32,8 +32,8 @@ inline void write_byte(std::FILE* stream, char c) {
 
 /// Writes the `length` bytes at `bytes`, then `separator` and `terminator`,
 /// each unless it is NUL.
-inline void write_line(std::FILE* stream, const char* bytes, size_t length, char separator,
-                       char terminator) {
+[[gnu::always_inline]] inline void write_line(std::FILE* stream, const char* bytes, size_t length,
+                                              char separator, char terminator) {
   if (!put_line(stream, bytes, length, separator, terminator)) [[unlikely]]
     output_failed(stream);
 }

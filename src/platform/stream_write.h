@@ -50,10 +50,41 @@ inline bool put_byte(std::FILE* stream, char c) {
 #endif
 }
 
+/// Where bytes may be stored straight into the stream's put area: its next
+/// free byte, with the room after it in `*room`; null where the C library
+/// offers no such room (a stream without a buffer, or line-buffered, or
+/// any other C library than glibc's). Bytes stored there belong to the
+/// stream once put_area_advance passes them, and are overwritten by any
+/// other write to the stream before that.
+inline char* put_area(std::FILE* stream, size_t* room) {
+#if defined(__GLIBC__)
+  char* at = stream->_IO_write_ptr;
+  if (at < stream->_IO_write_end) {
+    *room = static_cast<size_t>(stream->_IO_write_end - at);
+    return at;
+  }
+#else
+  (void)stream;
+#endif
+  *room = 0;
+  return nullptr;
+}
+
+/// Hands the stream the bytes stored in its put area up to `end`, which
+/// lies in the room put_area gave.
+inline void put_area_advance(std::FILE* stream, char* end) {
+#if defined(__GLIBC__)
+  stream->_IO_write_ptr = end;
+#else
+  (void)stream;
+  (void)end;
+#endif
+}
+
 /// Puts the `length` bytes at `bytes`, then `separator` and `terminator`,
 /// each unless it is NUL: a print statement's line of one item.
-inline bool put_line(std::FILE* stream, const char* bytes, size_t length, char separator,
-                     char terminator) {
+[[gnu::always_inline]] inline bool put_line(std::FILE* stream, const char* bytes, size_t length,
+                                            char separator, char terminator) {
 #if defined(__GLIBC__)
   char* at = stream->_IO_write_ptr;
   if (static_cast<size_t>(stream->_IO_write_end - at) >= length + 2 && at < stream->_IO_write_end)
