@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/text_bytes.h"
+
 namespace quib {
 
 inline bool put_bytes(std::FILE* stream, const char* bytes, size_t length) {
@@ -89,7 +91,7 @@ inline void put_area_advance(std::FILE* stream, char* end) {
   char* at = stream->_IO_write_ptr;
   if (static_cast<size_t>(stream->_IO_write_end - at) >= length + 2 && at < stream->_IO_write_end)
       [[likely]] {
-    std::memcpy(at, bytes, length);
+    move_bytes(at, bytes, length);  // most lines are short: no library call
     at += length;
     *at = separator;
     at += separator != '\0';
