@@ -116,7 +116,8 @@ void write_through_ofmt(std::FILE* out, const Value* item, PrintSettings& settin
 
 // Only the last item can be lent (`kMayBeLent`).
 template <bool kMayBeLent>
-void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings& settings) {
+[[gnu::always_inline]] inline void put_item(OutputLine& line, std::FILE* out, const Value* item,
+                                            PrintSettings& settings) {
   const char* lent = kMayBeLent ? lent_item_text(item) : nullptr;
   if (lent) {
     line.put_text(lent, lent_length, settings.separator);
@@ -134,7 +135,8 @@ void put_item(OutputLine& line, std::FILE* out, const Value* item, PrintSettings
 // typically the record, or a number under an OFMT other than "%f") gains
 // nothing from gathering, so it is written directly. False when the item
 // is not of that kind and nothing has been written.
-bool print_lone_item(std::FILE* out, const Value* item, PrintSettings& settings) {
+[[gnu::always_inline]] inline bool print_lone_item(std::FILE* out, const Value* item,
+                                                   PrintSettings& settings) {
   if (const char* lent = lent_item_text(item)) {
     write_line(out, lent, lent_length, settings.separator, settings.terminator);
   } else if (!item || !has_text(item)) {
@@ -200,6 +202,15 @@ void builtin_print() {
   line.commit(OutputLine::put_separator(settings.terminator, line.reserve(1)));
   line.send();
   close_output_target(out);
+}
+
+void print_value_alone(const Value* item) {
+  PrintSettings settings(output_variables());
+  if (print_lone_item(stdout, item, settings)) return;
+  OutputLine line(stdout);
+  put_item<true>(line, stdout, item, settings);
+  line.commit(OutputLine::put_separator(settings.terminator, line.reserve(1)));
+  line.send();
 }
 
 void print_text_line(const char* text, size_t length) {

@@ -12,6 +12,10 @@ namespace quib {
 /// of OFS and ORS.
 void print_text_line(const char* text, size_t length);
 
+/// What print to standard output writes for the one item `item`, which
+/// may be a field lent to the call (lend_text_to_print).
+void print_value_alone(const Value* item);
+
 /// Lends `text`, field `cell`'s text where it lies (lend_first_argument_text
 /// lent it), to the print being called, as lend_field_text_to_call lends it.
 inline void lend_text_to_print(const Value* cell, const char* text, size_t length) {

@@ -116,20 +116,20 @@ int print_statement_length(const Instruction* push) {
     return_field_text();
     return next_instruction(call);
   }
-  // Otherwise the call as the ELEMENT+POP+PUSH+CALL step makes it, the
-  // field lent to print if it was lent here.
-  push_entry(kArgumentMarker);
+  // Otherwise print as the ELEMENT+POP+PUSH+CALL step calls it, with the
+  // field lent if it was lent here, stored as its ELEMENT stores it if not;
+  // the marker and the field pushed and taken again leave the stack as it
+  // was.
   if (text) {
     lend_text_to_print(cell, text, length);
-    binding_slots[pop->op1.raw] = ref_of(cell);
-    push_entry(ref_of(cell));
   } else {
     current_instruction = element;
     exec_element(element);
-    binding_slots[pop->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
+    cell = deref<Value>(static_cast<Ref>(eval_stack[--eval_depth]));
   }
+  binding_slots[pop->op1.raw] = ref_of(cell);
   current_instruction = call;
-  exec_call(call);
+  print_value_alone(cell);
   if (text) return_field_text();
   return next_instruction(call);
 }
