@@ -2,8 +2,9 @@
 // between the marker and the CALL reaches another field or writes, so the
 // step lends the field's text as the ELEMENT+POP+PUSH+CALL step would, and
 // when its first byte shows that it is no number, print's writer takes it
-// where it lies, with nothing pushed; otherwise the marker and the field
-// are pushed and print is called as that step calls it.
+// where it lies. Otherwise the field, still lent or stored by its ELEMENT,
+// goes to print's writer as the one item builtin_print would be handed.
+// Nothing is pushed either way: the stack ends as the CALL would leave it.
 #include "exec/print_step.h"
 
 #include <algorithm>
