@@ -6,9 +6,10 @@
 #include "driver/command_line.h"
 #include "driver/exit.h"
 #include "exec/executor.h"
-#include "plan/steps.h"
+#include "exec/opcodes.h"
 #include "parser/emit.h"
 #include "plan/field_use.h"
+#include "plan/steps.h"
 #include "records/fields.h"
 #include "records/record_reader.h"
 #include "regex/regex.h"
@@ -20,6 +21,24 @@
 
 namespace quib {
 namespace {
+
+// Whether an instruction of the lists (null ones skipped) has an operand
+// that refers to the variable's SYMBOL or to its VALUE. Only such an
+// instruction can read or assign the variable. An operand that holds a
+// label or a slot number and happens to equal one of the two only makes
+// the answer yes.
+bool names_variable(const Instruction* const* lists, int count, const Symbol* s) {
+  const Ref symbol = ref_of(s);
+  const Ref value = s->target;
+  const auto names = [&](Operand op) { return op.ref == symbol || op.ref == value; };
+  for (int i = 0; i < count; ++i) {
+    for (const Instruction* in = lists[i]; in; in = deref<Instruction>(in->next)) {
+      if (names(in->op1) || names(in->op2)) return true;
+      if (in->opcode == HALT) break;
+    }
+  }
+  return false;
+}
 
 // Runs the main list over every record of every data file, in the order of
 // the command line. Returns when the inputs are exhausted or at `exit`.
@@ -55,6 +74,8 @@ void run_program() {
   init_fields();
   const Instruction* lists[] = {begin_head, main_head, end_head};
   find_observed_fields(lists, 3);
+  note_unnamed_counters(!names_variable(lists, 3, nr_symbol),
+                        !names_variable(lists, 3, fnr_symbol));
   plan_steps(lists, 3);
 
   blank_line_pattern = new_value();

@@ -6,10 +6,13 @@
 // into the same block leaves it due, but with the length of that number's
 // text. So the block must still carry the very marks the last count left,
 // which say it is due and how long its text is; nothing else is trusted.
+// A counter that no instruction names is never read nor assigned: it is set
+// only where its text changes length, which is where its block changes.
 #pragma once
 #include <cstdint>
 
 #include "runtime/fast_paths.h"
+#include "runtime/symbol.h"
 #include "runtime/value.h"
 
 namespace quib {
@@ -29,6 +32,17 @@ class CounterText {
     set_slowly(v, n);
   }
 
+  /// Says that no instruction names the counter's VALUE: its number and text
+  /// are never read, so only a count whose text has another length (and so
+  /// changes the heap) needs setting.
+  void set_unnamed() { unnamed_ = true; }
+  /// set, for the VALUE of `s`, left out where that VALUE is unnamed and
+  /// the count's text keeps the length of the one set last.
+  void count(const Symbol* s, int64_t n) {
+    if (kFastPaths && static_cast<uint64_t>(n - low_) < unnamed_span_) return;
+    set(symbol_value(s), n);
+  }
+
  private:
   // A new due block, or a count whose text has another length.
   [[gnu::noinline]] void set_slowly(Value* v, int64_t n) {
@@ -45,12 +59,15 @@ class CounterText {
       low_ = high == 10 ? 0 : high / 10;
       span_ = static_cast<uint64_t>(high - low_);
     }
+    unnamed_span_ = unnamed_ ? span_ : 0;
   }
 
   Ref block_ = 0;      // the block whose due text was set last
   DueMarks marks_{0};  // its marks then: due, with the text's length
   int64_t low_ = 0;    // the counts low_ .. low_ + span_ - 1 have texts
   uint64_t span_ = 0;  // of that length (none while span_ is 0)
+  bool unnamed_ = false;
+  uint64_t unnamed_span_ = 0;  // span_ while unnamed_, else 0
 };
 
 }  // namespace quib

@@ -46,6 +46,7 @@ char* record_start = record;
 int64_t nr_counter = 0;
 int64_t fnr_counter = 0;
 bool pending_end = false;
+CounterText fnr_text, nr_text;
 
 // What each byte means while a record is read, derived from RS's text.
 // `ends`: the byte ends the record (a character of RS, or NUL). `stops`: the
@@ -148,6 +149,11 @@ bool open_input(const char* name) {
   input.pos = 0;
   input.len = 0;
   return true;
+}
+
+void note_unnamed_counters(bool nr, bool fnr) {
+  if (nr) nr_text.set_unnamed();
+  if (fnr) fnr_text.set_unnamed();
 }
 
 void reset_input_counters() {
@@ -256,9 +262,8 @@ int next_record() {
   split_record();
   if (fields_held) settle_held_fields(true);
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
-  static CounterText fnr_text, nr_text;
-  fnr_text.set(symbol_value(fnr_symbol), fnr_counter);
-  nr_text.set(symbol_value(nr_symbol), nr_counter);
+  fnr_text.count(fnr_symbol, fnr_counter);
+  nr_text.count(nr_symbol, nr_counter);
   return 0;
 }
 

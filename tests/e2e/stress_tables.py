@@ -210,6 +210,23 @@ def heap_cases():
             "status": 2,
             "files": {"d": hundred},
         })
+    # The texts of NR and FNR outgrow their blocks at the 10,000th count.
+    # A program that never names them still has those blocks grown at that
+    # record, so the heap, filled to the brim just before, fails there: the
+    # first 9,999 records are read.
+    fill = '{ if (++x == 9990) for (i = 0; i < 773; i++) a[i] = 1; if (x > 9996) print x }'
+    # (The second file's name is as long as it is because FILENAME's text is
+    # in the heap too.)
+    for files, what in ((["data"], "NR and FNR reach"), (["one", "data"], "NR alone reaches")):
+        cases.append({
+            "name": f"counters: the heap fills where {what} 10,000, though the program "
+                    "names neither",
+            "args": [arg(fill)] + files,
+            "stdout": "9997.000000 \n9998.000000 \n9999.000000 \n",
+            "stderr": OOM,
+            "status": 2,
+            "files": {"data": "x\n" * 10001, "one": "x\n"},
+        })
     return cases
 
 
