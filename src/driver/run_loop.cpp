@@ -74,8 +74,9 @@ void run_program() {
   init_fields();
   const Instruction* lists[] = {begin_head, main_head, end_head};
   find_observed_fields(lists, 3);
-  note_unnamed_counters(!names_variable(lists, 3, nr_symbol),
-                        !names_variable(lists, 3, fnr_symbol));
+  note_unnamed_variables(!names_variable(lists, 3, nr_symbol),
+                         !names_variable(lists, 3, fnr_symbol),
+                         !names_variable(lists, 3, rs_symbol));
   plan_steps(lists, 3);
 
   blank_line_pattern = new_value();

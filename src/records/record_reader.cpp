@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -55,16 +59,71 @@ CounterText fnr_text, nr_text;
 struct RecordSeparators {
   KeptText rs;
   bool paragraph = false;
+  bool newline = false;  // RS is one newline
+  bool fixed = false;    // no instruction names RS: the tables hold for the run
+  bool unnamed = false;  // RS is unnamed (fixed once the tables are built)
   bool ends[256];
   ByteSet stops;
 };
 RecordSeparators separators;
+
+#if defined(__SSE2__)
+constexpr bool kWideLineSearch = true;
+// Bit i is set when p[i] is a newline or NUL, for the 16 bytes from p.
+[[gnu::always_inline]] inline uint32_t line_ends16(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hits =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+}
+#else
+constexpr bool kWideLineSearch = false;
+#endif
+
+// With RS a newline, a record that lies whole in the block ends at its
+// first newline or NUL; a CR just before that newline is the CR of a CR LF
+// pair, and a CR anywhere else stays in the record. The search looks for
+// the two bytes only and settles the CR afterwards. The block's padding
+// lets the last 16 bytes be read past its end. False when the record must
+// take the general way: it crosses the block's end or is too long.
+[[gnu::always_inline]] inline bool read_line_in_block() {
+#if defined(__SSE2__)
+  unsigned char* from = input.block + input.pos;
+  const unsigned char* end = input.block + input.len;
+  for (const unsigned char* q = from; q < end; q += 16) {
+    if (const uint32_t m = line_ends16(q)) {
+      unsigned char* p = const_cast<unsigned char*>(q) + __builtin_ctz(m);
+      const size_t span = static_cast<size_t>(p - from);
+      if (p >= end || span >= kMaxBuffer) return false;
+      const size_t text = span - (*p == '\n' && span && p[-1] == '\r');
+      from[text] = '\0';
+      record_start = reinterpret_cast<char*>(from);
+      length = text;
+      input.pos += span + 1;
+      return true;
+    }
+  }
+#endif
+  return false;
+}
+
+// Whether the next record is read by the newline search at once: RS is an
+// unnamed newline and no end of input is pending. One test per record in
+// place of three; kept whenever one of them changes.
+bool lines_ready = false;
+void update_lines_ready() {
+  lines_ready =
+      kFastPaths && kWideLineSearch && separators.fixed && separators.newline && !pending_end;
+}
 
 // RS can change only between records, so it is looked at once per record;
 // the tables are rebuilt only when its text has changed.
 [[gnu::noinline]] void rebuild_separators(const char* rs) {
   separators.rs.keep(rs);
   separators.paragraph = rs[0] == '\0';
+  separators.newline = rs[0] == '\n' && rs[1] == '\0';
+  separators.fixed = separators.unnamed;
+  update_lines_ready();
   std::memset(separators.ends, 0, sizeof separators.ends);
   for (const char* p = rs; *p; ++p) separators.ends[static_cast<unsigned char>(*p)] = true;
   separators.ends[0] = true;
@@ -77,6 +136,7 @@ RecordSeparators separators;
 }
 
 const RecordSeparators& current_separators() {
+  if (kFastPaths && separators.fixed) return separators;
   const Value* rs = symbol_value(rs_symbol);
   if (!separators.rs.same_as(rs)) [[unlikely]]
     rebuild_separators(text_of(rs));
@@ -151,14 +211,16 @@ bool open_input(const char* name) {
   return true;
 }
 
-void note_unnamed_counters(bool nr, bool fnr) {
+void note_unnamed_variables(bool nr, bool fnr, bool rs) {
   if (nr) nr_text.set_unnamed();
   if (fnr) fnr_text.set_unnamed();
+  separators.unnamed = rs;
 }
 
 void reset_input_counters() {
   fnr_counter = 0;
   pending_end = false;
+  update_lines_ready();
 }
 
 namespace {
@@ -166,8 +228,16 @@ int read_record_slowly(const RecordSeparators& sep);
 }  // namespace
 
 int read_record() {
+  if (lines_ready) {
+    if (read_line_in_block()) return 1;
+    return read_record_slowly(separators);
+  }
   if (pending_end) return -1;
   const RecordSeparators& sep = current_separators();
+  if (kFastPaths && kWideLineSearch && sep.newline) {
+    if (read_line_in_block()) return 1;
+    return read_record_slowly(sep);
+  }
   // Most records lie whole in the block read last and end at a separator:
   // they are used where they lie, the separator's byte turned into the
   // terminator. A CR at the block's end may begin a CR LF pair, and a
@@ -242,6 +312,7 @@ namespace {
   if (at_end) {
     if (n == 0) return -1;
     pending_end = true;
+    update_lines_ready();
   }
   return 1;
 }

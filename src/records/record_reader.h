@@ -24,9 +24,10 @@ bool open_input(const char* name);
 /// Starts a new input: the FNR counter and the pending end-of-input mark
 /// are cleared.
 void reset_input_counters();
-/// Tells the reader which of NR and FNR no instruction of the program names,
-/// before the first record: an unnamed counter is never read.
-void note_unnamed_counters(bool nr, bool fnr);
+/// Tells the reader which of NR, FNR and RS no instruction of the program
+/// names, before the first record: an unnamed counter is never read, and an
+/// unnamed RS keeps its text for the whole run.
+void note_unnamed_variables(bool nr, bool fnr, bool rs);
 /// Reads the next record into the record buffer: 1, or -1 at the end.
 int read_record();
 /// Reads, stores as $0 and splits the next record and updates NF, FNR, NR:

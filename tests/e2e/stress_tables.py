@@ -283,6 +283,16 @@ def hostile_cases():
                    "\xffa \n2.000000 \n"),
         "files": {"prog": "{ print \"\xff\0\" $1 }\0\xff { print 2 }", "data": "a b\n"},
     })
+    # Input is read 64 KB at a time: a CR LF pair and a line split between
+    # two reads.
+    lines = ("x" * 99 + "\n") * 655
+    block = lines + "y" * (65535 - len(lines)) + "\r"
+    cases.append({
+        "name": "a CR LF pair split between two 64 KB reads reads as one newline",
+        "args": [arg("{ n++; last = $0 } /^y/ { y = $0 } END { print n, last, length(y) }"), "data"],
+        "stdout": "657.000000 last 35.000000 \n",
+        "files": {"data": block + "\nlast\n"},
+    })
     cases.append({
         "name": "a NUL byte in the data ends a record; a 0xFF byte is an ordinary character",
         "args": [arg("{ print NF, $1, $2, length($0) }"), "data"],
