@@ -42,6 +42,9 @@ class CounterText {
     if (kFastPaths && static_cast<uint64_t>(n - low_) < unnamed_span_) return;
     set(symbol_value(s), n);
   }
+  /// After count(s, n) of an unnamed counter: the first count from n on
+  /// that needs setting again (n itself where none is skipped).
+  int64_t quiet_end(int64_t n) const { return unnamed_span_ ? low_ + unnamed_span_ : n; }
 
  private:
   // A new due block, or a count whose text has another length.

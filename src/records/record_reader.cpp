@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -51,6 +52,11 @@ int64_t nr_counter = 0;
 int64_t fnr_counter = 0;
 bool pending_end = false;
 CounterText fnr_text, nr_text;
+// While neither counter is named, the NR count below which neither needs
+// setting: the two move together, so one compare covers both. 0 while a
+// counter is named, and from the start of each input, where FNR restarts.
+bool counters_unnamed = false;
+int64_t counters_quiet_until = 0;
 
 // What each byte means while a record is read, derived from RS's text.
 // `ends`: the byte ends the record (a character of RS, or NUL). `stops`: the
@@ -215,10 +221,12 @@ void note_unnamed_variables(bool nr, bool fnr, bool rs) {
   if (nr) nr_text.set_unnamed();
   if (fnr) fnr_text.set_unnamed();
   separators.unnamed = rs;
+  counters_unnamed = nr && fnr;
 }
 
 void reset_input_counters() {
   fnr_counter = 0;
+  counters_quiet_until = 0;
   pending_end = false;
   update_lines_ready();
 }
@@ -332,9 +340,14 @@ int next_record() {
   record_text_pending(length);
   split_record();
   if (fields_held) settle_held_fields(true);
+  if (kFastPaths && nr_counter < counters_quiet_until) return 0;
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
   fnr_text.count(fnr_symbol, fnr_counter);
   nr_text.count(nr_symbol, nr_counter);
+  if (counters_unnamed) {
+    counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
+                                    nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
+  }
   return 0;
 }
 
