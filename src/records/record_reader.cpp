@@ -75,11 +75,13 @@ RecordSeparators separators;
 
 #if defined(__SSE2__)
 constexpr bool kWideLineSearch = true;
-// Bit i is set when p[i] is a newline or NUL, for the 16 bytes from p.
-[[gnu::always_inline]] inline uint32_t line_ends16(const unsigned char* p) {
+// 0xff for each of the 16 bytes from p that is a newline or NUL.
+[[gnu::always_inline]] inline __m128i line_end_hits(const unsigned char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i hits =
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+  return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                      _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+}
+[[gnu::always_inline]] inline uint32_t mask_of(__m128i hits) {
   return static_cast<uint32_t>(_mm_movemask_epi8(hits));
 }
 #else
@@ -89,28 +91,51 @@ constexpr bool kWideLineSearch = false;
 // With RS a newline, a record that lies whole in the block ends at its
 // first newline or NUL; a CR just before that newline is the CR of a CR LF
 // pair, and a CR anywhere else stays in the record. The search looks for
-// the two bytes only and settles the CR afterwards. The block's padding
-// lets the last 16 bytes be read past its end. False when the record must
-// take the general way: it crosses the block's end or is too long.
+// the two bytes only and settles the CR afterwards. Most lines end within
+// their first 64 bytes, looked at 16 at a time; a longer one is searched 64
+// bytes a step. The block's padding lets every step read up to 64 bytes
+// past its end; a byte found there is not the record's end. False when the
+// record must take the general way: it crosses the block's end or is too
+// long.
 [[gnu::always_inline]] inline bool read_line_in_block() {
 #if defined(__SSE2__)
   unsigned char* from = input.block + input.pos;
   const unsigned char* end = input.block + input.len;
-  for (const unsigned char* q = from; q < end; q += 16) {
-    if (const uint32_t m = line_ends16(q)) {
-      unsigned char* p = const_cast<unsigned char*>(q) + __builtin_ctz(m);
-      const size_t span = static_cast<size_t>(p - from);
-      if (p >= end || span >= kMaxBuffer) return false;
-      const size_t text = span - (*p == '\n' && span && p[-1] == '\r');
-      from[text] = '\0';
-      record_start = reinterpret_cast<char*>(from);
-      length = text;
-      input.pos += span + 1;
-      return true;
+  // The first 64 bytes need no bound: a byte found past the end is
+  // rejected below, and none of them reads past the padding.
+  const unsigned char* p;
+  if (const uint32_t m = mask_of(line_end_hits(from))) {
+    p = from + __builtin_ctz(m);
+  } else if (const uint32_t m2 = mask_of(line_end_hits(from + 16))) {
+    p = from + 16 + __builtin_ctz(m2);
+  } else if (const uint32_t m3 = mask_of(line_end_hits(from + 32))) {
+    p = from + 32 + __builtin_ctz(m3);
+  } else if (const uint32_t m4 = mask_of(line_end_hits(from + 48))) {
+    p = from + 48 + __builtin_ctz(m4);
+  } else {
+    for (const unsigned char* q = from + 64;; q += 64) {
+      if (q >= end) return false;
+      const __m128i a = line_end_hits(q), b = line_end_hits(q + 16);
+      const __m128i c = line_end_hits(q + 32), d = line_end_hits(q + 48);
+      if (mask_of(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
+        const uint64_t m = uint64_t{mask_of(a)} | uint64_t{mask_of(b)} << 16 |
+                           uint64_t{mask_of(c)} << 32 | uint64_t{mask_of(d)} << 48;
+        p = q + __builtin_ctzll(m);
+        break;
+      }
     }
   }
-#endif
+  const size_t span = static_cast<size_t>(p - from);
+  if (p >= end || span >= kMaxBuffer) return false;
+  const size_t text = span - (*p == '\n' && span && p[-1] == '\r');
+  from[text] = '\0';
+  record_start = reinterpret_cast<char*>(from);
+  length = text;
+  input.pos += span + 1;
+  return true;
+#else
   return false;
+#endif
 }
 
 // Whether the next record is read by the newline search at once: RS is an
