@@ -369,7 +369,7 @@ int next_record() {
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
   fnr_text.count(fnr_symbol, fnr_counter);
   nr_text.count(nr_symbol, nr_counter);
-  if (counters_unnamed) {
+  if (kFastPaths && counters_unnamed) {
     counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
                                     nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
   }
