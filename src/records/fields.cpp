@@ -272,17 +272,22 @@ inline bool scan_plain_decimal(const char* text, size_t length, float* out) {
 
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
-void scan_pending_number(int n) {
-  char* text = const_cast<char*>(record_text()) + pending[n].start;
-  if (!may_start_number(text[0])) return;
-  if (float x; scan_plain_decimal(text, pending[n].length, &x)) {
+[[gnu::noinline]] void scan_pending_text(int n, char* text, size_t length) {
+  if (float x; scan_plain_decimal(text, length, &x)) {
     field_cells[n]->number = x;
     return;
   }
-  const char saved = text[pending[n].length];
-  text[pending[n].length] = '\0';
+  const char saved = text[length];
+  text[length] = '\0';
   scan_number_from(field_cells[n], text);
-  text[pending[n].length] = saved;
+  text[length] = saved;
+}
+// Most of the texts scanned here are records and fields the program did not
+// read, mostly words, which show at their first byte that they leave the
+// number as it is: they need no call.
+inline void scan_pending_number(int n) {
+  char* text = const_cast<char*>(record_text()) + pending[n].start;
+  if (may_start_number(text[0])) scan_pending_text(n, text, pending[n].length);
 }
 }  // namespace
 
@@ -326,7 +331,9 @@ void store_pending_text(int n) {
   forget_text_kind(cell->text);
   if (!observed(n)) return;
   // What scan_number leaves for such texts, read without measuring them.
-  if (kFastPaths && !may_start_number(dest[0])) {
+  // Digits first: they are the usual start of a field whose number is read.
+  const auto first = static_cast<unsigned char>(dest[0]);
+  if (kFastPaths && first - unsigned{'0'} >= 10 && !may_start_number(dest[0])) {
     mark_text_numeric(cell->text, false);
     return;
   }

@@ -101,7 +101,12 @@ inline const char* lent_text_for(const Value* cell) {
 /// Whether a text that starts with `c` can be numeric: most words show at
 /// their first character that they are not.
 inline bool may_start_number(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+  // Every such character is below 64: one bit of a word each, so that a
+  // letter fails at one compare.
+  constexpr uint64_t kStarts =
+      uint64_t{0x3ff} << '0' | uint64_t{1} << '.' | uint64_t{1} << '+' | uint64_t{1} << '-';
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 64 && (kStarts >> byte) & 1;
 }
 /// While a field's text is lent to a built-in: stores it in its cell (the
 /// room the split reserved for it) and ends the lending to the built-in,
