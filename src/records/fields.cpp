@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "driver/exit.h"
 #include "plan/tables.h"
 #include "records/byte_set.h"
@@ -59,9 +63,88 @@ Ref spare_blocks[kFieldCount];
 // fits_in_place has it.
 constexpr uint32_t kNoSpare = ~uint32_t{0};
 uint32_t spare_top[kFieldCount];
+// The same as a byte, for the texts of a record under 64 bytes: a
+// spare_top of 127 or more takes none of them, as no spare at all.
+uint8_t spare_room[kFieldCount];
 void set_spare(int n, Ref block) {
   spare_blocks[n] = block;
-  spare_top[n] = block ? static_cast<uint32_t>(heap_text_capacity(block) - 1) : kNoSpare;
+  const uint32_t top = block ? static_cast<uint32_t>(heap_text_capacity(block) - 1) : kNoSpare;
+  spare_top[n] = top;
+  spare_room[n] = static_cast<uint8_t>(top < 127 ? top : 127);
+}
+
+// Where the fields of a short record lie, and whether each fits its spare,
+// follow from the mask of its separators alone (the bits past its end set)
+// and from the spare_room of its fields. Records mostly repeat a few such
+// layouts, so a short record of up to kLayoutFields fields whose every
+// field fitted is remembered with its places, for as long as the rooms of
+// fields 1..kLayoutFields stay as they were: the next record of that layout
+// takes no room and raises no error (its keys were checked), and its split
+// is a copy of the places. A slot is the layout's only while both its mask
+// and the rooms' generation match.
+constexpr int kLayoutFields = 8;
+struct KnownLayout {
+  uint8_t places[2 * kLayoutFields];  // start and length of fields 1..8
+  uint64_t separators;
+  uint32_t generation;
+  int32_t count;
+};
+constexpr int kLayoutSlotBits = 10;
+KnownLayout known_layouts[1 << kLayoutSlotBits];
+uint32_t layout_generation = 1;
+uint64_t layout_rooms = 0;  // spare_room[1..8] in this generation
+
+uint64_t first_rooms() {
+  uint64_t rooms;
+  std::memcpy(&rooms, spare_room + 1, sizeof rooms);
+  return rooms;
+}
+[[gnu::noinline]] void forget_layouts() {
+  layout_rooms = first_rooms();
+  if (++layout_generation == 0) {
+    std::memset(known_layouts, 0, sizeof known_layouts);
+    layout_generation = 1;
+  }
+}
+KnownLayout& layout_slot(uint64_t separators) {
+  return known_layouts[(separators * 0x9E3779B97F4A7C15u) >> (64 - kLayoutSlotBits)];
+}
+// The layout remembered for this mask, or null.
+inline const KnownLayout* known_layout(uint64_t separators) {
+  if (first_rooms() != layout_rooms) [[unlikely]]
+    forget_layouts();
+  const KnownLayout& slot = layout_slot(separators);
+  return slot.separators == separators && slot.generation == layout_generation ? &slot : nullptr;
+}
+// Remembers the layout split_short_record has just placed, each field
+// having fitted.
+[[gnu::noinline]] void remember_layout(uint64_t separators, int count) {
+  KnownLayout& slot = layout_slot(separators);
+  std::memset(slot.places, 0, sizeof slot.places);
+  for (int n = 1; n <= count; ++n) {
+    slot.places[2 * n - 2] = static_cast<uint8_t>(pending[n].start);
+    slot.places[2 * n - 1] = static_cast<uint8_t>(pending[n].length);
+  }
+  slot.separators = separators;
+  slot.generation = layout_generation;
+  slot.count = count;
+}
+// The split of a record of a known layout: the places of fields 1..8 are
+// written (those past its count too, which no field holds), and its fields
+// marked pending. Returns the count.
+inline int take_known_layout(const KnownLayout& layout) {
+#if defined(__SSE2__)
+  // Each byte widened to the 16-bit half of a place.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.places));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[1]), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[5]), _mm_unpackhi_epi8(bytes, zero));
+#else
+  for (int n = 1; n <= kLayoutFields; ++n)
+    pending[n] = {layout.places[2 * n - 2], layout.places[2 * n - 1]};
+#endif
+  pending_low |= (uint64_t{2} << layout.count) - 2;
+  return layout.count;
 }
 
 // The fields whose texts a getline kept from the record before the one it
@@ -72,6 +155,9 @@ uint64_t held_high = 0;
 char held_bytes[kMaxBuffer];
 // The number of fields the last split found.
 int split_count = 0;
+// Whether the last short split took a field's room elsewhere than in its
+// spare block.
+bool split_took_room = false;
 
 void touch(int n) { (n < 64 ? touched_low : touched_high) |= uint64_t{1} << (n & 63); }
 bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
@@ -199,6 +285,7 @@ inline void reserve_field_block(int n) {
 void init_fields() {
   add_heap_short_hook(release_spare_blocks);
   for (int n = 0; n < kFieldCount; ++n) set_spare(n, spare_blocks[n]);
+  forget_layouts();
   forget_constant_fields();
   keys_in_order = 0;
   pending_low = pending_high = 0;
@@ -651,6 +738,7 @@ int split_short_record(uint64_t starts, uint64_t ends) {
     if (count > checked) check_field_order(count);
     const bool fits = spare_top[count] - length < 64 && (kCellsBare || !field_cells[count]->text);
     if (!fits) [[unlikely]] {
+      split_took_room = true;
       pending_low = before | ((uint64_t{2} << count) - 2);
       reserve_field_block_elsewhere(count);
     }
@@ -689,8 +777,17 @@ void split_record() {
     uint64_t ends = bits & ~after_separator;
     // A cell holds a text only once its element was reached (touched);
     // mostly none of fields 1..32 is, and their cells need no look.
-    count = (touched_low & ~uint64_t{1}) == 0 ? split_short_record<true>(starts, ends)
-                                              : split_short_record<false>(starts, ends);
+    if ((touched_low & ~uint64_t{1}) != 0) {
+      count = split_short_record<false>(starts, ends);
+    } else if (const KnownLayout* known = known_layout(bits); known && !fields_held) {
+      // (The places of fields held from the record before stay as they
+      // are: those past the count are theirs.)
+      count = take_known_layout(*known);
+    } else {
+      split_took_room = false;
+      count = split_short_record<true>(starts, ends);
+      if (!split_took_room && count <= kLayoutFields) remember_layout(bits, count);
+    }
   } else if (length > 0) {
     if (!kFastPaths) {
       count = split_long_record(record, length, separates);

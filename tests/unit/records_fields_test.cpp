@@ -171,6 +171,27 @@ TEST_F(Records, StringSubscriptIsAnOrdinaryElement) {
   EXPECT_STREQ(text_of(array_element(field_array, one_text)), "kept");
 }
 
+// A record whose fields lie where an earlier record's did takes, at its
+// split, the rooms its fields need given the spare blocks they have now:
+// none when those fit, as for the fourth record below; fresh ones of its
+// size, the spares given back, after a record of long fields (130 bytes,
+// whose blocks take no short text, as no block at all) came between, as
+// for the first. The bytes in use after each split show it: every short
+// record holds what the first one took.
+TEST_F(Records, ARecordLaidOutAsAnEarlierOneTakesTheRoomsItsFieldsNeedNow) {
+  const std::string longer = std::string(130, 'w') + " " + std::string(130, 'w') + "\n";
+  open_text("ab cd\n" + longer + "ab cd\nab cd\n" + longer + "ab cd\n");
+  std::vector<uint32_t> in_use;
+  while (next_record() == 0) {
+    in_use.push_back(heap_bytes_in_use());
+    clear_fields();
+  }
+  ASSERT_EQ(in_use.size(), 6u);
+  EXPECT_GT(in_use[1], in_use[0]);
+  EXPECT_EQ(in_use[4], in_use[1]);
+  for (int short_record : {2, 3, 5}) EXPECT_EQ(in_use[short_record], in_use[0]) << short_record;
+}
+
 TEST_F(Records, FieldTextsDoNotAccumulateInTheHeap) {
   std::string input;
   for (int i = 0; i < 20000; ++i) input += "alpha beta " + std::to_string(i) + "\n";
