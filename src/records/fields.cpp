@@ -129,19 +129,27 @@ inline const KnownLayout* known_layout(uint64_t separators) {
   slot.generation = layout_generation;
   slot.count = count;
 }
-// The split of a record of a known layout: the places of fields 1..8 are
-// written (those past its count too, which no field holds), and its fields
-// marked pending. Returns the count.
+// The split of a record of a known layout: the places of its fields are
+// written and the fields marked pending. Returns the count.
+[[gnu::noinline]] void write_known_places_one_by_one(const KnownLayout& layout) {
+  for (int n = 1; n <= layout.count; ++n)
+    pending[n] = {layout.places[2 * n - 2], layout.places[2 * n - 1]};
+}
 inline int take_known_layout(const KnownLayout& layout) {
 #if defined(__SSE2__)
-  // Each byte widened to the 16-bit half of a place.
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.places));
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[1]), _mm_unpacklo_epi8(bytes, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[5]), _mm_unpackhi_epi8(bytes, zero));
+  // Mostly all 8 places at once, each byte widened to the 16-bit half of
+  // a place; those past the count belong to no field, unless a getline
+  // holds the fields of the record before, whose places they are.
+  if (!fields_held) [[likely]] {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.places));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[1]), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[5]), _mm_unpackhi_epi8(bytes, zero));
+  } else {
+    write_known_places_one_by_one(layout);
+  }
 #else
-  for (int n = 1; n <= kLayoutFields; ++n)
-    pending[n] = {layout.places[2 * n - 2], layout.places[2 * n - 1]};
+  write_known_places_one_by_one(layout);
 #endif
   pending_low |= (uint64_t{2} << layout.count) - 2;
   return layout.count;
@@ -779,9 +787,7 @@ void split_record() {
     // mostly none of fields 1..32 is, and their cells need no look.
     if ((touched_low & ~uint64_t{1}) != 0) {
       count = split_short_record<false>(starts, ends);
-    } else if (const KnownLayout* known = known_layout(bits); known && !fields_held) {
-      // (The places of fields held from the record before stay as they
-      // are: those past the count are theirs.)
+    } else if (const KnownLayout* known = known_layout(bits)) {
       count = take_known_layout(*known);
     } else {
       split_took_room = false;
