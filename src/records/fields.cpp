@@ -804,7 +804,7 @@ void split_record() {
     }
   }
   split_count = count;
-  if (pending_low || pending_high) field_texts_pending = true;
+  // (record_text_pending, before the split, has set field_texts_pending.)
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
     store_reached_fields();
   static CounterText nf_text;
