@@ -641,28 +641,31 @@ struct FoundFields {
 }
 int first_watch() { return keys_in_order < kFieldCount - 1 ? keys_in_order : kFieldCount - 1; }
 
+// Field `counter` needs more than its spare block: the fields found so far
+// are marked pending first, so that a heap running short keeps their rooms.
+[[gnu::noinline]] void take_room_elsewhere(const FoundFields& found, int counter) {
+  found.mark_through(counter);
+  reserve_field_block_elsewhere(counter);
+}
+
 // Field `counter` (1..) lies at start..end of the record: it is checked
 // and given its room, as split_long_record does. `kCellsBare`: no cell of
 // fields 1..99 holds a text (see split_record).
 template <bool kCellsBare>
 [[gnu::always_inline]] inline void take_field(const FoundFields& found, int& watch, int counter,
-                                              size_t start, size_t end) {
+                                              uint32_t start, uint32_t end) {
+  const uint32_t length = end - start;
+  const uint32_t place = start | length << 16;  // both halves in one store
   if (counter > watch) [[unlikely]] {
     // The place is written first: a key out of order is reported with
     // the field's text.
-    const uint32_t place = static_cast<uint32_t>(start) | static_cast<uint32_t>(end - start) << 16;
     if (counter < kFieldCount) std::memcpy(&pending[counter], &place, sizeof place);
     watch = watch_field(found, counter);
   }
-  const auto length = static_cast<uint32_t>(end - start);
-  // Both halves in one store.
-  const uint32_t place = static_cast<uint32_t>(start) | length << 16;
   std::memcpy(&pending[counter], &place, sizeof place);
   const bool fits = spare_top[counter] - length < 64 && (kCellsBare || !field_cells[counter]->text);
-  if (!fits) [[unlikely]] {
-    found.mark_through(counter);
-    reserve_field_block_elsewhere(counter);
-  }
+  if (!fits) [[unlikely]]
+    take_room_elsewhere(found, counter);
 }
 
 // The same split, fields in the same order, each window of 64 bytes giving
@@ -675,7 +678,7 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
   int watch = first_watch();
   int count = 0;
   uint64_t follows_separator = 1;  // the record's first byte follows none
-  size_t open_start = 0;
+  uint32_t open_start = 0;
   bool open = false;
   for (size_t base = 0; base < length; base += 64) {
     const uint64_t bits = separator_window_with<kMembers>(record, length, base, separates);
@@ -683,28 +686,35 @@ int split_by_windows(const unsigned char* record, size_t length, const ByteSet& 
     follows_separator = bits >> 63;
     uint64_t starts = ~bits & after_separator;
     uint64_t ends = bits & ~after_separator;
+    const auto at = static_cast<uint32_t>(base);
     if (open) {
       // A window within the field has no end, and no start either.
       if (!ends) continue;
       take_field<kCellsBare>(found, watch, ++count, open_start,
-                             base + static_cast<size_t>(__builtin_ctzll(ends)));
+                             at + static_cast<uint32_t>(__builtin_ctzll(ends)));
       ends &= ends - 1;
       open = false;
     }
+    // Starts and ends alternate, so every start has its end in the window
+    // but the last one, when it lies past the last end (of two disjoint
+    // masks, the one with the higher top bit is the greater): that field
+    // stays open, and the others are taken without a look at the ends.
+    if (starts > ends) {
+      const int last = 63 - __builtin_clzll(starts);
+      open_start = at + static_cast<uint32_t>(last);
+      open = true;
+      starts ^= uint64_t{1} << last;
+    }
     for (; starts; starts &= starts - 1, ends &= ends - 1) {
-      const size_t start = base + static_cast<size_t>(__builtin_ctzll(starts));
-      if (!ends) {
-        open_start = start;
-        open = true;
-        break;
-      }
-      take_field<kCellsBare>(found, watch, ++count, start,
-                             base + static_cast<size_t>(__builtin_ctzll(ends)));
+      take_field<kCellsBare>(found, watch, ++count,
+                             at + static_cast<uint32_t>(__builtin_ctzll(starts)),
+                             at + static_cast<uint32_t>(__builtin_ctzll(ends)));
     }
   }
   // Only a record whose length is a multiple of 64 can end inside a field
   // here; in any other, the bytes past its end counted as separators.
-  if (open) take_field<kCellsBare>(found, watch, ++count, open_start, length);
+  if (open)
+    take_field<kCellsBare>(found, watch, ++count, open_start, static_cast<uint32_t>(length));
   found.mark_through(count);
   return count;
 }
