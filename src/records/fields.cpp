@@ -129,12 +129,13 @@ inline const KnownLayout* known_layout(uint64_t separators) {
   slot.generation = layout_generation;
   slot.count = count;
 }
-// The split of a record of a known layout: the places of its fields are
-// written and the fields marked pending. Returns the count.
+// Writes the places of the layout's fields, and no other.
 [[gnu::noinline]] void write_known_places_one_by_one(const KnownLayout& layout) {
   for (int n = 1; n <= layout.count; ++n)
     pending[n] = {layout.places[2 * n - 2], layout.places[2 * n - 1]};
 }
+// The split of a record of a known layout: the places of its fields are
+// written and the fields marked pending. Returns the count.
 inline int take_known_layout(const KnownLayout& layout) {
 #if defined(__SSE2__)
   // Mostly all 8 places at once, each byte widened to the 16-bit half of
