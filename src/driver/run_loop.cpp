@@ -77,6 +77,7 @@ void run_program() {
   note_unnamed_variables(!names_variable(lists, 3, nr_symbol),
                          !names_variable(lists, 3, fnr_symbol),
                          !names_variable(lists, 3, rs_symbol));
+  note_unnamed_field_separator(!names_variable(lists, 3, fs_symbol));
   plan_steps(lists, 3);
 
   blank_line_pattern = new_value();

@@ -199,6 +199,8 @@ void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{
 struct FieldSeparators {
   KeptText fs;
   ByteSet separates;
+  bool unnamed = false;  // no instruction names FS
+  bool fixed = false;    // unnamed, and the set built: FS cannot change now
 };
 FieldSeparators separators;
 
@@ -207,9 +209,11 @@ FieldSeparators separators;
   separators.fs.keep(fs);
   separators.separates.clear();
   for (const char* p = fs; *p; ++p) separators.separates.add(static_cast<unsigned char>(*p));
+  separators.fixed = separators.unnamed;
 }
 
 const FieldSeparators& current_separators() {
+  if (kFastPaths && separators.fixed) return separators;
   const Value* variable = symbol_value(fs_symbol);
   if (!separators.fs.same_as(variable)) [[unlikely]]
     rebuild_separators(variable);
@@ -386,6 +390,11 @@ inline void scan_pending_number(int n) {
   if (may_start_number(text[0])) scan_pending_text(n, text, pending[n].length);
 }
 }  // namespace
+
+void note_unnamed_field_separator(bool unnamed) {
+  separators.unnamed = unnamed;
+  separators.fixed = false;
+}
 
 void set_observed_field_numbers(uint64_t low, uint64_t high) {
   observed_low = low;

@@ -50,6 +50,9 @@ inline bool fields_held = false;
 /// until told otherwise). The texts of the rest are stored without reading
 /// a number.
 void set_observed_field_numbers(uint64_t low, uint64_t high);
+/// Whether no instruction names FS: its text is then read once, at the
+/// first split, and never looked at again.
+void note_unnamed_field_separator(bool unnamed);
 // field_element_for(subscript), field n's element: runtime/field_elements.h.
 /// ELEMENT instructions whose subscript is a constant that names a field
 /// (and that no instruction writes) reach that field's cell without a
