@@ -4,6 +4,8 @@
 // While a range is open this tail runs on every record it reads.
 #include "exec/range_step.h"
 
+#include <bitset>
+
 #include "exec/binding.h"
 #include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
@@ -13,6 +15,8 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "records/fields.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -93,6 +97,15 @@ Instruction* exec_range_start_test(Instruction* assign) {
   return jump_target(taken);
 }
 
+namespace {
+// The range reads the plan found holding no field by reference.
+std::bitset<1u << 16> reads_holding_no_field;
+}  // namespace
+
+void note_range_read(const Instruction* push, bool holds_no_field) {
+  reads_holding_no_field[ref_of(push)] = holds_no_field;
+}
+
 // Out of line, as the dispatch loop's other steps run better without it.
 [[gnu::noinline]] Instruction* exec_range_read(Instruction* push) {
   Instruction* call = next_instruction(push);
@@ -102,7 +115,10 @@ Instruction* exec_range_start_test(Instruction* assign) {
   Instruction* to_action = next_instruction(state_test);
   push_entry(kArgumentMarker);
   current_instruction = call;
+  // A field reference on the stack would be read after the record changed.
+  fields_unreferenced = kFastPaths && eval_depth == 1 && reads_holding_no_field[ref_of(push)];
   exec_call(call);
+  fields_unreferenced = false;
   compare_due_numbers(read_test);
   if (condition_flag) {
     current_instruction = to_end;

@@ -14,6 +14,13 @@ bool is_range_read(const Instruction* push);
 /// Runs those seven instructions as they would run one by one (each jump
 /// taken is counted), and returns where the list goes on.
 Instruction* exec_range_read(Instruction* push);
+/// The plan's word on the range read at `push`: whether the read runs
+/// where nothing holds a field's VALUE by reference but the evaluation
+/// stack (which the step checks as it runs). Then the fields still
+/// waiting, the record among them, stay waiting through the read
+/// (fields_unreferenced, records/fields.h) even where the program has
+/// been lent their texts.
+void note_range_read(const Instruction* push, bool holds_no_field);
 
 /// Whether `assign` starts the arm of a range's start pattern that holds
 /// 0 (or of any truth value tested two jumps on):

@@ -4,6 +4,7 @@
 
 #include "exec/append_step.h"
 #include "exec/binding.h"
+#include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "exec/print_step.h"
 #include "exec/range_step.h"
@@ -214,6 +215,42 @@ HeldTruthState held_truth_temporary(const Instruction* const* lists, size_t coun
   return kHeldTruthAlone;
 }
 
+bool copies_into_range_state(const Instruction* in, const Value* truth) {
+  return in && in->opcode == COPY && in->op1.ref == ref_of(range_state_value) &&
+         in->op2.ref == ref_of(truth);
+}
+
+// Whether the range read at `push`, which follows `before` in its list,
+// runs where nothing holds a field's VALUE by reference. It does when it
+// is the tail the code generator lays down after a range's end pattern
+//   COPY state, 1   GOTO L   COPY state, 0   L: PUSH marker ...
+// (the state VALUE has no name a program could write, so no other code
+// stores into it): the end pattern's value is tested and copied, so every
+// expression of the item is finished; the read goes on at the action's
+// first statement or past the item, where every field is reached again by
+// an ELEMENT of its own before it is read. Only the evaluation stack is
+// left to be checked as the read runs.
+bool range_read_holds_no_field(const Instruction* push, const Instruction* const before[3]) {
+  const Instruction* jump = before[1];
+  if (!copies_into_range_state(before[0], zero_value) || !jump || jump->opcode != GOTO ||
+      !copies_into_range_state(before[2], one_value))
+    return false;
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  return defined_label(name, jump->op2.label_number) == push;
+}
+
+// Tells each planned range read what the plan proved about it.
+void plan_range_reads(const Instruction* list) {
+  const Instruction* before[3] = {nullptr, nullptr, nullptr};  // nearest first
+  for (const Instruction* in = list; in; in = next_of(in)) {
+    if (planned_steps[ref_of(in)] == kStepRangeRead)
+      note_range_read(in, range_read_holds_no_field(in, before));
+    before[2] = before[1];
+    before[1] = before[0];
+    before[0] = in;
+  }
+}
+
 }  // namespace
 
 void plan_steps(const Instruction* const* lists, size_t count) {
@@ -222,6 +259,7 @@ void plan_steps(const Instruction* const* lists, size_t count) {
   for (size_t k = 0; k < count; ++k) {
     for (const Instruction* in = lists[k]; in; in = next_of(in))
       planned_steps[ref_of(in)] = plan_step(in);
+    plan_range_reads(lists[k]);
   }
   held_truth_state = held_truth_temporary(lists, count);
 }

@@ -479,10 +479,12 @@ void hold_pending_fields() {
   if (!field_texts_pending) return;
   // A waiting field the program has reached (one lent where it lies) may be
   // held by reference: it takes its text now.
-  for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
-    store_pending_text(__builtin_ctzll(bits));
-  for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)
-    store_pending_text(64 + __builtin_ctzll(bits));
+  if (!fields_unreferenced) {
+    for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
+      store_pending_text(__builtin_ctzll(bits));
+    for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)
+      store_pending_text(64 + __builtin_ctzll(bits));
+  }
   const uint64_t low = pending_low, high = pending_high;
   if (!(low | high)) return;
   // The rest keep the rooms their stores would have filled, so that the
@@ -781,6 +783,7 @@ int split_short_record(uint64_t starts, uint64_t ends) {
 // again: it takes its new text as soon as the record is split. The same
 // holds for $0, whose text next_record has just made pending.
 [[gnu::noinline]] void store_reached_fields() {
+  if (fields_unreferenced) return;
   for (uint64_t bits = pending_low & touched_low; bits; bits &= bits - 1)
     store_pending_text(__builtin_ctzll(bits));
   for (uint64_t bits = pending_high & touched_high; bits; bits &= bits - 1)

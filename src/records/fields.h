@@ -42,6 +42,13 @@ void store_pending_fields();
 /// them; the others have or wait for their new texts.
 void hold_pending_fields();
 void settle_held_fields(bool record_read);
+/// Set around a read at a point where nothing holds a field's VALUE by
+/// reference (no entry on the evaluation stack, no binding slot read again
+/// before it is bound anew): the fields still waiting, reached or not (a
+/// field lent where it lies is reached), stay waiting through the read, the
+/// record's too: their rooms are kept and their bytes copied aside, as for
+/// any waiting field, rather than their texts stored.
+inline bool fields_unreferenced = false;
 /// Whether hold_pending_fields kept any field that settle_held_fields has
 /// not settled yet.
 inline bool fields_held = false;
