@@ -283,6 +283,20 @@ inline int search_anchored(const char* subject, const char* compiled) {
   return walk_from(skip_white_space(subject), compiled + 1) != nullptr;
 }
 
+// For a form that opens with "^" and then `rest`, on a subject that is not
+// empty: true when the subject's first byte alone shows that the walk from
+// its start fails. It does when `rest` opens with a single literal that
+// byte is not, and the byte is no white space for "^" to pass over (and,
+// in a subject without NUL, not its end).
+inline bool first_byte_refuses(const char* subject, const char* rest) {
+  const Byte c = byte_at(subject);
+  const Byte first = byte_at(rest);
+  if (c == first || is_white_space(c) || !is_plain_literal(first)) return false;
+  // A byte of 128 or more is a literal of its own only with no operator
+  // after it; one below is a single literal whatever follows (walk).
+  return first < kClosureMark || !is_operator(byte_at(rest + 1));
+}
+
 }  // namespace
 
 void unset_subject_start() { subject_start = nullptr; }
@@ -339,6 +353,7 @@ int search_regex(const char* subject, const char* compiled) {
 int search_regex_sized(const char* subject, size_t length, const char* compiled) {
   if (!kFastPaths) return search_regex(subject, compiled);
   if (byte_at(compiled) == kStartAnchor && length > 0) {
+    if (first_byte_refuses(subject, compiled + 1)) return 0;
     subject_start = subject;
     const int found = search_anchored(subject, compiled);
     subject_start = nullptr;

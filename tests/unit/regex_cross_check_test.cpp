@@ -161,8 +161,14 @@ std::string show(const std::string& text) {
 // Compares both entry points on one form and subject; a fault shows the two.
 void expect_same(const std::string& form, const std::string& subject) {
   const char* s = subject.c_str();
-  ASSERT_EQ(search_regex(s, form.c_str()), plain_search(s, form.c_str()))
+  const int found = plain_search(s, form.c_str());
+  ASSERT_EQ(search_regex(s, form.c_str()), found)
       << "form '" << show(form) << "' subject '" << show(subject) << "'";
+  // The sized search, with padding after the subject that a read past its
+  // end could match.
+  const std::string padded = subject + '\0' + std::string(48, 'a');
+  ASSERT_EQ(search_regex_sized(padded.c_str(), subject.size(), form.c_str()), found)
+      << "sized, form '" << show(form) << "' subject '" << show(subject) << "'";
   for (size_t i = 0; i <= subject.size(); ++i) {
     unset_subject_start();
     match_at(s, "");  // the first attempt fixes the subject start
@@ -219,6 +225,12 @@ const char* const kPatterns[] = {
     "$",
     "^a\\t",
     "^\xE9",
+    "^b",
+    "^a*",
+    "^\\.",
+    "^[ab]",
+    "^\xE9\xE1",
+    "^ \\t",
     "[a-c]+r",
     "[^a]r",
     "a^",
@@ -290,7 +302,14 @@ TEST_F(RegexCrossCheck, RawFormsAgreeWithThePlainWalk) {
   // never a repeated element.
   std::vector<std::string> forms = {"\x82\x08", "\x82\x0A", "\x81\x08",
                                     "\x81\x0A"
-                                    "a"};
+                                    "a",
+                                    // "^", then a byte of 128 or more with and
+                                    // without an operator, and an unmarked
+                                    // literal with an operator byte after it.
+                                    "\x01\xE9\x08", "\x01\xE9\x0A", "\x01\xE9",
+                                    "\x01"
+                                    "a\x08",
+                                    "\x01\x83\x08"};
   const Byte kFormBytes[] = {'a',  'r',  ' ',  1,    2,    3,    4,    5,    6,
                              7,    8,    9,    10,   16,   0x80, 0x81, 0x82, 0x83,
                              0x87, 0x88, 0x89, 0x90, 0xE1, 0xE9, 0xF2};
