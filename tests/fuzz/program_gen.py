@@ -451,11 +451,14 @@ class ProgramGenerator:
         if r < 0.65:
             return f"NR == {self.rng.randint(1, 4)} "
         if r < 0.75:
-            first = self.pick([f"NR == {self.rng.randint(1, 3)}", f"/{self.regex()}/", "$1 ~ /a/"])
+            first = self.pick([f"NR == {self.rng.randint(1, 3)}", f"/{self.regex()}/", "$1 ~ /a/",
+                               f"/^{self.pick(['a', 'b', 'x', '1', '.', ' '])}/"])
             if self.chance(0.2):
                 first = self.pick([f"!({first})", f"{first} || NR == {self.rng.randint(4, 6)}"])
             # After the comma a slash is a division: the end is no literal.
-            last = self.pick([f"NR == {self.rng.randint(2, 5)}", "NF == 0", "$2 ~ /b/"])
+            last = self.pick([f"NR == {self.rng.randint(2, 5)}", "NF == 0", "$2 ~ /b/",
+                              f"$0 ~ /^{self.pick(['a', 'b', 'x', '1', '[ab]', 'a*', '$'])}/",
+                              f"$0 ~ /{self.regex()}/"])
             return f"{first}, {last} "
         return self.expression(ctx, 1, True) + " "
 
