@@ -6,6 +6,7 @@
 
 #include <bitset>
 
+#include "builtins/builtins.h"
 #include "exec/binding.h"
 #include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
@@ -117,7 +118,15 @@ void note_range_read(const Instruction* push, bool holds_no_field) {
   current_instruction = call;
   // A field reference on the stack would be read after the record changed.
   fields_unreferenced = kFastPaths && eval_depth == 1 && reads_holding_no_field[ref_of(push)];
-  exec_call(call);
+  // The CALL names getline's SYMBOL (is_range_read), which keeps its kind
+  // and its row for the whole run (the code generator refuses a
+  // function's name as a variable or an array): its body is called
+  // without the look-up of the row.
+  if (kFastPaths) {
+    builtin_getline();
+  } else {
+    exec_call(call);
+  }
   fields_unreferenced = false;
   compare_due_numbers(read_test);
   if (condition_flag) {
