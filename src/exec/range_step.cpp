@@ -4,7 +4,7 @@
 // While a range is open this tail runs on every record it reads.
 #include "exec/range_step.h"
 
-#include <bitset>
+#include <vector>
 
 #include "builtins/builtins.h"
 #include "exec/binding.h"
@@ -99,12 +99,20 @@ Instruction* exec_range_start_test(Instruction* assign) {
 }
 
 namespace {
-// The range reads the plan found holding no field by reference.
-std::bitset<1u << 16> reads_holding_no_field;
+// The range reads the plan found holding no field by reference: a
+// program has few ranges, and a short list keeps a table of 64K entries
+// out of the data the hot steps share.
+std::vector<Ref> reads_holding_no_field;
+bool proven_read(const Instruction* push) {
+  for (Ref r : reads_holding_no_field)
+    if (r == ref_of(push)) return true;
+  return false;
+}
 }  // namespace
 
 void note_range_read(const Instruction* push, bool holds_no_field) {
-  reads_holding_no_field[ref_of(push)] = holds_no_field;
+  std::erase(reads_holding_no_field, ref_of(push));
+  if (holds_no_field) reads_holding_no_field.push_back(ref_of(push));
 }
 
 // Out of line, as the dispatch loop's other steps run better without it.
@@ -117,7 +125,7 @@ void note_range_read(const Instruction* push, bool holds_no_field) {
   push_entry(kArgumentMarker);
   current_instruction = call;
   // A field reference on the stack would be read after the record changed.
-  fields_unreferenced = kFastPaths && eval_depth == 1 && reads_holding_no_field[ref_of(push)];
+  fields_unreferenced = kFastPaths && eval_depth == 1 && proven_read(push);
   // The CALL names getline's SYMBOL (is_range_read), which keeps its kind
   // and its row for the whole run (the code generator refuses a
   // function's name as a variable or an array): its body is called
