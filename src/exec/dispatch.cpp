@@ -12,6 +12,7 @@
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
+#include "exec/lent_length.h"
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
@@ -122,7 +123,10 @@ int run_list(Instruction* head) {
                                        &&assign_arithmetic,
                                        &&assign_temporary,
                                        &&result_copy,
-                                       &&print_statement};
+                                       &&print_statement,
+                                       &&lent_length,
+                                       &&lent_length,
+                                       &&lent_length};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -189,6 +193,7 @@ range_read:  in = exec_range_read(in); DISPATCH();
 range_start_test: in = exec_range_start_test(in); DISPATCH();
 append:      in = exec_append(in); DISPATCH();
 element_first_argument: in = exec_element_first_argument(in); DISPATCH();
+lent_length: in = exec_lent_length(in); DISPATCH();
 equal_tested:     condition_flag = 0; exec_equal(in); goto truth_value_test;
 not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
 ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;

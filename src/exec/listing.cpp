@@ -107,6 +107,9 @@ constexpr const char* kStepNames[] = {
     "assign-temporary",
     "assign+copy",
     "print",
+    "push+element+pop+push+call",
+    "push+element+pop+push+call+assign+update",
+    "push+element+pop+push+call+assign+truth",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -149,6 +152,12 @@ int instructions_covered(const Instruction* in) {
       return 8;
     case kStepPrintStatement:
       return print_statement_length(in);
+    case kStepLentLength:
+      return 4;
+    case kStepLentLengthUpdate:
+      return 8;
+    case kStepLentLengthTested:
+      return 12;
     default:
       return 0;
   }

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "builtins/builtin_table.h"
+#include "builtins/builtins.h"
 #include "exec/append_step.h"
 #include "exec/binding.h"
+#include "exec/eval_stack.h"
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "exec/print_step.h"
@@ -13,6 +16,7 @@
 #include "runtime/fast_paths.h"
 #include "runtime/limits.h"
 #include "runtime/runtime.h"
+#include "runtime/symbol.h"
 
 namespace quib {
 namespace {
@@ -149,7 +153,49 @@ Step tested_step(const Instruction* c, Step single) {
   }
 }
 
+// A PUSH of the marker, then a field lent to length as its only argument,
+// as element_step plans it (kStepElementPopPushCall): one step for the
+// call. When the result is passed into a temporary t right after, the step
+// takes in that ASSIGN and what reads t next, if that is `v += t` or
+// `v -= t` (the unbound update's shape, v not @@RV@@) or a comparison of t
+// whose truth value is tested at once (as tested_step plans it).
+// kStepPlain when the call is not there. (The instructions' own plans are
+// asked of the functions plan_step asks, not of plan_step itself, which
+// stays free of recursion.)
+Step lent_length_step(const Instruction* marker) {
+  if (marker->op1.raw != kArgumentMarker || !settled(marker)) return kStepPlain;
+  const Instruction* element = next_of(marker);
+  if (element->opcode != ELEMENT || single_step(element) != kStepElement ||
+      element_step(element) != kStepElementPopPushCall)
+    return kStepPlain;
+  const BuiltinEntry* row = builtin_of(deref<Symbol>(element_pop_at(element).call->op1.ref));
+  if (!row || row->body != builtin_length) return kStepPlain;
+  // The result passed into a temporary t, then used.
+  const Instruction* after = next_of(element_pop_at(element).call);
+  const Ref rv = rv_symbol ? rv_symbol->target : 0;
+  if (!settled(after) || !rv || !assigns_temporary(after) || !names_no_alias(after) ||
+      after->op2.ref != rv)
+    return kStepLentLength;
+  const Ref t = deref<Symbol>(after->op1.ref)->target;
+  const Instruction* user = next_of(after);
+  if (const UpdateParts update = update_at(user);
+      update.copy && names_no_alias(user) && names_no_alias(update.arithmetic) &&
+      names_no_alias(update.copy) && fixed_update_shape(user, update.arithmetic, update.copy) &&
+      (update.arithmetic->opcode == ADD || update.arithmetic->opcode == SUB) &&
+      update.arithmetic->op2.ref == t && user->op2.ref != rv)
+    return kStepLentLengthUpdate;
+  const Step compared = tested_step(user, single_step(user));
+  if ((compared == kStepEqualTested || compared == kStepNotEqualTested ||
+       compared == kStepOrderedTested) &&
+      user->op1.ref == t)
+    return kStepLentLengthTested;
+  return kStepLentLength;
+}
+
 Step plan_step(const Instruction* in) {
+  if (in->opcode == PUSH) {
+    if (const Step call = lent_length_step(in)) return call;
+  }
   if (unbound_truth(in, truth_test_at))
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
   if (unbound_truth(in, truth_jump_at)) return kStepTruthJump;

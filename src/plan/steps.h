@@ -88,9 +88,18 @@ enum Step : uint8_t {
   // PUSH marker, the items (plain VALUEs and fields named by a constant)
   // and CALL print, without redirection (exec/print_step.h).
   kStepPrintStatement,
+  // PUSH marker, then ELEMENT, POP slot k, PUSH alias k and the CALL of
+  // length: a field lent to length as its only argument (exec/lent_length.h).
+  kStepLentLength,
+  // The same, then ASSIGN t, V(@@RV@@) into a temporary and `v += t` or
+  // `v -= t` (kUpdate), naming no alias.
+  kStepLentLengthUpdate,
+  // The same ASSIGN, then a comparison of t, its truth value tested
+  // (kTestedTruthValue), naming no alias.
+  kStepLentLengthTested,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepPrintStatement;
+inline constexpr uint8_t kLastStep = kStepLentLengthTested;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

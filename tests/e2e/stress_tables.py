@@ -227,6 +227,17 @@ def heap_cases():
             "status": 2,
             "files": {"data": "x\n" * 10001, "one": "x\n"},
         })
+    # `n += length($0)` with the heap all but full: the first record's
+    # update finds no room for its temporary's text, or, with one array
+    # element less before it, every record's sum fits.
+    for count, outcome in ((775, {"stdout": "begun \n", "stderr": OOM, "status": 2}),
+                           (774, {"stdout": "begun \n2.000000 \n5.000000 \n27.000000 \n"})):
+        cases.append(dict({
+            "name": "fields: lengths of the record added up, %d array elements before them" % count,
+            "args": [arg('BEGIN { for (i = 0; i < %d; i++) a[i] = 1; print "begun" } '
+                         '{ n += length($0); print n }' % count), "d"],
+            "files": {"d": "ab\nxyz\nlonger record of words\n"},
+        }, **outcome))
     return cases
 
 

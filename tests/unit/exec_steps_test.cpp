@@ -19,7 +19,10 @@
 #include "exec/eval_stack.h"
 #include "exec/jumps.h"
 #include "exec_fixture.h"
+#include "plan/field_use.h"
 #include "plan/steps.h"
+#include "records/fields.h"
+#include "records/record_reader.h"
 #include "regex/regex.h"
 
 using namespace quib;
@@ -49,6 +52,8 @@ struct Program {
   std::function<std::vector<Value*>()> build;
   std::function<void(int)> before_run = [](int) {};
   int runs = 1;
+  // The field analysis run on the list, as before BEGIN, planned or not.
+  bool analyse_fields = false;
 };
 
 Outcome run_in_child(const Program& program, bool planned) {
@@ -60,6 +65,10 @@ Outcome run_in_child(const Program& program, bool planned) {
   if (child == 0) {
     std::freopen(err.c_str(), "w", stderr);
     const std::vector<Value*> watched = program.build();
+    if (program.analyse_fields) {
+      const Instruction* lists[] = {main_head};
+      find_observed_fields(lists, 1);
+    }
     if (planned) {
       const Instruction* lists[] = {main_head};
       plan_steps(lists, 1);
@@ -891,6 +900,213 @@ TEST_F(Steps, AnElementPushedOntoAFullStackFailsAsWithoutAPlan) {
   const Outcome o = expect_same_as_plain(p, "stack overflow");
   EXPECT_NE(o.status, 0);
   EXPECT_NE(o.err.find("stack overflow"), std::string::npos) << o.err;
+}
+
+// `length($n)` as translated, the result passed into a temporary: the
+// marker, the field's ELEMENT, the POP and PUSH of its alias, the CALL and
+// the ASSIGN. Returns the temporary, still held.
+Symbol* emit_length_of_field(int n, int slot) {
+  emit(PUSH, op_raw(kArgumentMarker), op_none());
+  emit(ELEMENT, op_symbol(field_array), op_value(number(static_cast<float>(n))));
+  emit(POP, op_slot(slot), op_none());
+  emit(PUSH, op_value(alias_table[slot]), op_none());
+  emit(CALL, op_symbol(lookup_symbol("length")), op_none());
+  Symbol* t = new_temporary();
+  emit(ASSIGN, op_symbol(t), op_value(rv_value()));
+  return t;
+}
+
+// Builds the field array and opens `records` as the input, as the run
+// loop does before BEGIN, in the child that runs the program.
+void open_records(const std::string& records) {
+  store_text(symbol_value(fs_symbol), " \t");
+  store_text(symbol_value(rs_symbol), "\n");
+  init_fields();
+  const std::string path =
+      ::testing::TempDir() + "quib_steps_" + std::to_string(::getpid()) + "_in";
+  std::ofstream(path, std::ios::binary) << records;
+  ASSERT_TRUE(open_input(path.c_str()));
+  // Open, the file is read to its end without its name.
+  ::unlink(path.c_str());
+  reset_input_counters();
+}
+
+// Records whose fields' lengths take one, two and three digits, and none,
+// and a record whose text looks numeric; twice, so that the split finds
+// blocks to leave the fields' texts pending in and the fields are lent.
+const char kLengthRecordsOnce[] =
+    "alpha 12.5 b\n"
+    "\n"
+    "x yy zzz\n"
+    "12.5\n"
+    "a-longer-first-field-that-takes-two-digits "
+    "and-a-second-one-of-well-over-a-hundred-bytes-"
+    "0123456789012345678901234567890123456789012345678901234567890123456789 c\n"
+    "q\n"
+    "  lead  and  trail  \n"
+    "bravo 13.5 c\n";
+const std::string kLengthRecords = std::string(kLengthRecordsOnce) + kLengthRecordsOnce;
+constexpr int kLengthRuns = 17;
+
+// Each record read, as the run loop reads it: the fields cleared, the next
+// record split.
+void read_record(int k) {
+  if (k > 0) clear_fields();
+  next_record();
+}
+
+// Field n reached after it was lent, its text copied into `last`: a lent
+// text is stored in its block only then, so that the heaps compare byte for
+// byte; until then the plain run's block holds the text and the lent one's
+// what it held before.
+void emit_field_reached(int n, Value* last) {
+  emit(ELEMENT, op_symbol(field_array), op_value(number(static_cast<float>(n))));
+  emit(POP, op_slot(1), op_none());
+  emit(COPY, op_value(last), op_value(alias_table[1]));
+}
+
+// `v += length($n)` and `v -= length($n)`, n the record or a field, for
+// sums whose text keeps its length or not, a v that holds a text or
+// nothing, and records that leave the field empty: the heap, texts and
+// numbers (@@RV@@'s and the temporaries' too) as the plain instructions
+// leave them, whether the field is lent or was reached before.
+TEST_F(Steps, LengthsOfFieldsAddedToAVariable) {
+  struct SumCase {
+    const char* name;
+    uint16_t opcode;
+    int field;
+    const char* start;  // v's first state, as set_start
+    bool reach_first;   // the field reached before the call: not lent
+  };
+  const SumCase cases[] = {
+      {"the record's lengths summed", ADD, 0, "=0", false},
+      {"a field's lengths summed from 9", ADD, 1, "=9", false},
+      {"a field's lengths taken away", SUB, 2, "=100", false},
+      {"a sum below zero", SUB, 1, "=3", false},
+      {"v never assigned", ADD, 3, nullptr, false},
+      {"v holding a text", ADD, 2, "abc", false},
+      {"v holding a numeric text", SUB, 0, "12.5", false},
+      {"the field reached first", ADD, 1, "=0", true},
+  };
+  for (const SumCase& c : cases) {
+    Program p;
+    p.build = [&c] {
+      open_records(kLengthRecords);
+      Value* v = variable_value("v");
+      Value* seen = variable_value("seen");
+      set_start(v, c.start);
+      if (c.reach_first) {
+        emit(ELEMENT, op_symbol(field_array), op_value(number(static_cast<float>(c.field))));
+        emit(POP, op_slot(1), op_none());
+        emit(CONCAT, op_value(seen), op_value(alias_table[1]));
+      }
+      Symbol* t = emit_length_of_field(c.field, 0);
+      emit_update(c.opcode, v, symbol_value(t));
+      // The result's text, as @@RV@@ passed it on.
+      emit(CONCAT, op_value(seen), op_value(symbol_value(t)));
+      release_operand(symbol_value(t));
+      Value* last = variable_value("last");
+      emit_field_reached(c.field, last);
+      return std::vector<Value*>{v, rv_value(), symbol_value(t), seen, last};
+    };
+    p.before_run = read_record;
+    p.analyse_fields = true;
+    p.runs = kLengthRuns;
+    expect_same_as_plain(p, c.name);
+  }
+}
+
+// `length($n) op c` tested as a pattern tests it: every comparison, against
+// numbers and a text, both outcomes.
+TEST_F(Steps, LengthsOfFieldsComparedAndTested) {
+  struct TestedCase {
+    const char* name;
+    uint16_t opcode;
+    int field;
+    const char* c;  // a constant as the scanner makes it
+  };
+  const TestedCase cases[] = {
+      {"longer than 3", GT, 1, "3"},
+      {"the record longer than 30", GT, 0, "30"},
+      {"empty", EQ, 2, "0"},
+      {"not of length 4", NE, 1, "4"},
+      {"at least 2", GE, 3, "2"},
+      {"at most 5", LE, 0, "5"},
+      {"shorter than 2.5", LT, 2, "2.5"},
+      {"against a text", EQ, 1, "abc"},
+      {"against the empty text", NE, 0, ""},
+  };
+  for (const TestedCase& c : cases) {
+    Program p;
+    p.build = [&c] {
+      open_records(kLengthRecords);
+      Value* hits = variable_value("hits");
+      set_number(hits, 0);
+      Symbol* t = emit_length_of_field(c.field, 0);
+      emit_tested_comparison(c.opcode, symbol_value(t), constant(c.c), hits, 0);
+      release_operand(symbol_value(t));
+      Value* last = variable_value("last");
+      emit_field_reached(c.field, last);
+      return std::vector<Value*>{hits, rv_value(), symbol_value(t), last};
+    };
+    p.before_run = read_record;
+    p.analyse_fields = true;
+    p.runs = kLengthRuns;
+    expect_same_as_plain(p, c.name);
+  }
+}
+
+// The sums while the heap fills: @@RV@@, the temporaries and v grow their
+// blocks at the same requests as under the plain instructions (v's sum
+// takes a digit more every other record), and the run ends with the same
+// message.
+TEST_F(Steps, LengthsAddedWhileTheHeapFills) {
+  Program p;
+  p.build = [] {
+    std::string records;
+    for (int k = 0; k < 40; ++k)
+      records += std::string(static_cast<size_t>(k * 7 % 45), 'r') + "\n";
+    open_records(records);
+    Value* v = variable_value("v");
+    set_number(v, 1);
+    Symbol* t = emit_length_of_field(0, 0);
+    emit_update(ADD, v, symbol_value(t));
+    release_operand(symbol_value(t));
+    return std::vector<Value*>{v, rv_value()};
+  };
+  p.before_run = [](int k) {
+    read_record(k);
+    // A block kept for good each run, and the run's number: the heap runs
+    // out in the same run.
+    new_text_value(std::string(1800, 'f').c_str(), 1800);
+    std::fprintf(stderr, "%d ", k);
+    Value* v = value_of("v");
+    if (k % 2) set_number(v, v->number * 10);
+  };
+  p.runs = 40;
+  p.analyse_fields = true;
+  const Outcome o = expect_same_as_plain(p, "lengths summed until the heap is full");
+  EXPECT_NE(o.err.find("AWKMEM01E"), std::string::npos) << o.err;
+}
+
+// The two pushes onto a stack with room for one fail at the marker's or the
+// field's push, planned or not.
+TEST_F(Steps, ALengthOnAFullStackFailsAsWithoutAPlan) {
+  for (int room : {0, 1}) {
+    Program p;
+    p.build = [room] {
+      open_records(kLengthRecords);
+      for (int i = 0; i < kEvalStackSize - room; ++i) emit(PUSH, op_value(one_value), op_none());
+      Symbol* t = emit_length_of_field(1, 0);
+      emit_update(ADD, variable_value("v"), symbol_value(t));
+      return std::vector<Value*>{};
+    };
+    p.before_run = read_record;
+    p.analyse_fields = true;
+    const Outcome o = expect_same_as_plain(p, "room for " + std::to_string(room));
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.err.find("stack overflow"), std::string::npos) << o.err;
+  }
 }
 
 // Planning reads the lists and writes only its own table.

@@ -1,0 +1,184 @@
+// The fused steps of `length(f)` on a lent field (exec/lent_length.h).
+// Nothing between the PUSH marker and the CALL can reach a field, and
+// length reads its argument's text alone, so when the field's text still
+// waits in the record buffer its length is the length the split found.
+// The stack, the binding slot and @@RV@@ are left as the five instructions
+// leave them; the update and the comparison after them make the stores
+// their handlers make when every VALUE keeps its block, and run the
+// handlers otherwise.
+#include "exec/lent_length.h"
+
+#include "exec/due_number_steps.h"
+#include "exec/eval_stack.h"
+#include "exec/executor.h"
+#include "exec/opcodes.h"
+#include "exec/operations.h"
+#include "plan/steps.h"
+#include "records/fields.h"
+#include "runtime/fast_paths.h"
+#include "runtime/number_text.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/value.h"
+
+namespace quib {
+
+namespace {
+
+Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
+
+// The five instructions one by one: for a field not lent, or a stack
+// without room for the two pushes. Returns the instruction after the CALL.
+// (The loan's entries of the other steps are left to them alone, so that
+// the dispatch loop keeps them inlined.)
+[[gnu::noinline, gnu::cold]] Instruction* call_by_steps(Instruction* marker) {
+  push_entry(marker->op1.raw);
+  Instruction* element = next_instruction(marker);
+  current_instruction = element;
+  exec_element(element);
+  Instruction* pop = next_instruction(element);
+  // The POP and the PUSH of its alias leave the stack as the ELEMENT left it.
+  binding_slots[pop->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
+  Instruction* call = next_instruction(next_instruction(pop));
+  current_instruction = call;
+  exec_call(call);
+  return next_instruction(call);
+}
+
+// set_number(rv, count), a count below 10^9: a due text of the count's
+// length, in the block rv has when it holds that text.
+[[gnu::always_inline]] inline void store_count(Value* rv, uint32_t count) {
+  const float x = static_cast<float>(count);
+  const size_t length = decimal_digits(count) + 7;
+  if (rv->text && holds_due_number(rv) && due_text_length(rv) == length) {
+    // The marks already say a numeric due text of that length.
+    rv->number = x;
+  } else if (rv->text && fits_in_place(rv->text, length)) {
+    store_due_number_in_place(rv, length, x);
+  } else {
+    set_number(rv, x);
+  }
+}
+
+// ASSIGN t, V(@@RV@@) into a temporary: rv's due number passed on in
+// place where t's block holds it, else the handler.
+[[gnu::always_inline]] inline void pass_result(Instruction* assign) {
+  if (!assign_due_in_place(assign)) {
+    current_instruction = assign;
+    exec_assign(assign);
+  }
+}
+
+// ASSIGN u, v    ADD (or SUB) V(u), V(t)    COPY v, V(u), the plan having
+// found u a temporary, v neither u nor t, and no alias; t holds the count.
+// The stores the three handlers make when v and t hold due numbers and the
+// result's text keeps the length of v's (as exec_update makes them), else
+// the handlers.
+[[gnu::always_inline]] inline Instruction* update_with_count(Instruction* assign) {
+  Instruction* arithmetic = next_instruction(assign);
+  Instruction* copy = next_instruction(arithmetic);
+  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  Value* v = value_at(assign->op2.ref);
+  const Value* t = value_at(arithmetic->op2.ref);
+  if (holds_due_number(v) && holds_due_number(t) && u->text) {
+    const DueMarks due = due_marks_of(v);
+    const size_t length = due_text_length(due);
+    if (fits_in_place(u->text, length) && fits_in_place(v->text, length)) {
+      const float result =
+          arithmetic->opcode == ADD ? v->number + t->number : v->number - t->number;
+      if (keeps_fixed6_length(v->number, length, result)) {
+        store_due_number_in_place(u, due, result);
+        store_due_number_in_place(v, result);
+        current_instruction = copy;
+        return next_instruction(copy);
+      }
+    }
+  }
+  current_instruction = assign;
+  exec_update(assign);
+  return next_instruction(copy);
+}
+
+// The relation of two numbers that the comparison `opcode` tests.
+[[gnu::always_inline]] inline bool holds(uint16_t opcode, float x, float y) {
+  switch (opcode) {
+    case EQ:
+      return x == y;
+    case NE:
+      return x != y;
+    case GE:
+      return x >= y;
+    case LE:
+      return x <= y;
+    case LT:
+      return x < y;
+    default:
+      return x > y;  // GT
+  }
+}
+
+[[gnu::noinline, gnu::cold]] void compare_by_handler(Instruction* c) {
+  switch (c->opcode) {
+    case EQ:
+      exec_equal(c);
+      break;
+    case NE:
+      exec_not_equal(c);
+      break;
+    default:
+      exec_ordered(c);
+      break;
+  }
+}
+
+// C V(t), x and the test of the truth value C leaves, the plan having
+// found x no alias and the truth value's shape (kTestedTruthValue); t holds
+// the count. A due number and a numeric x compare by their numbers, as the
+// handlers compare them; anything else runs the handler.
+[[gnu::always_inline]] inline Instruction* tested_count(Instruction* c) {
+  current_instruction = c;
+  condition_flag = 0;
+  const Value* t = value_at(c->op1.ref);
+  const Value* x = value_at(c->op2.ref);
+  if (holds_due_number(t) && value_looks_numeric(x)) {
+    condition_flag = holds(c->opcode, t->number, x->number);
+  } else {
+    compare_by_handler(c);
+  }
+  return exec_truth_value_test(c);
+}
+
+}  // namespace
+
+[[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
+  Instruction* element = next_instruction(marker);
+  Instruction* pop = next_instruction(element);
+  Instruction* call = next_instruction(next_instruction(pop));
+  Value* cell = nullptr;
+  size_t length = 0;
+  // The two pushes are what could fail (a full stack): the steps run then.
+  const char* lent = kFastPaths && eval_depth + 2 <= kEvalStackSize
+                         ? lend_first_argument_text(element, &cell, &length)
+                         : nullptr;
+  Instruction* after;
+  if (lent) {
+    return_field_text();
+    // The marker and the field pushed, then taken off by the call.
+    eval_stack[eval_depth] = marker->op1.raw;
+    eval_stack[eval_depth + 1] = ref_of(cell);
+    binding_slots[pop->op1.raw] = ref_of(cell);
+    current_instruction = call;
+    // A record is shorter than the heap, so the count is exact as a float.
+    store_count(rv_value(), static_cast<uint32_t>(length));
+    after = next_instruction(call);
+  } else {
+    after = call_by_steps(marker);
+  }
+  const uint8_t step = planned_steps[ref_of(marker)];
+  if (step == kStepLentLength) return after;
+  pass_result(after);
+  Instruction* user = next_instruction(after);
+  return step == kStepLentLengthUpdate ? update_with_count(user) : tested_count(user);
+}
+
+}  // namespace quib

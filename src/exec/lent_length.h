@@ -1,0 +1,25 @@
+// `length(f)` of a field lent where it lies, with what uses its result
+// right after, as one step:
+//   PUSH marker    ELEMENT $$$$, k    POP slot s    PUSH alias s    CALL length
+// then the result passed into a temporary t, ASSIGN t, V(@@RV@@), and
+// either `v += t` (or `-=`), the update
+//   ASSIGN u, v    ADD V(u), V(t)    COPY v, V(u)
+// or, for `length(f) > c` and the other comparisons, t compared and the
+// truth value tested
+//   GT V(t), c    GOTO S ... EQ V(w), Z    GOTO L
+// The length is the length of the lent text, stored in @@RV@@ as its
+// number with the text due, as the call stores it; t, the update and the
+// comparison take that number.
+#pragma once
+
+#include "runtime/layout.h"
+
+namespace quib {
+
+/// Runs the instructions from the PUSH marker `marker` to the end of what
+/// its planned step covers (kStepLentLength, kStepLentLengthUpdate or
+/// kStepLentLengthTested), with the effects they have one by one; returns
+/// the instruction after them.
+Instruction* exec_lent_length(Instruction* marker);
+
+}  // namespace quib
