@@ -376,6 +376,9 @@ class ProgramGenerator:
             op = self.pick(["=", "=", "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="])
             if op in ("/=", "%=") and self.chance(0.9):
                 return Node(f"{target} {op} {self.pick(DIVISORS)};")
+            if op in ("+=", "-=") and self.chance(0.3):
+                # A length of a field or the record added or taken away.
+                return Node(f"{target} {op} length({self.field_ref(ctx, False)});")
             return Node(f"{target} {op} {self.expression(ctx, 1, False)};")
         if r < 0.56:
             return Node(self.pick([f"{self.variable(ctx)}++;", f"++{self.variable(ctx)};",
@@ -736,8 +739,10 @@ def simple_program(gen, rng):
     other = rng.choice(["$1", "$2", "$3", "$0", "$NF"])
     call = field_call(rng, rng.choice([field, other, "$0"]))
     regex = gen.regex()
+    bound = rng.choice(["0", "1", "2", "3", "5", "2.5", '""', '"3"', "n"])  # a length's
     pattern = rng.choice(["", "", f"NR == {rng.randint(1, 4)} ", f"/{regex}/ ", f"{other} ~ /{regex}/ ",
                           f"length({other}) > {rng.randint(0, 3)} ", f"{other} == {rng.choice(NUMBER_CONSTANTS)} ",
+                          f"length({other}) {rng.choice(['==', '!=', '<', '<=', '>=', '>'])} {bound} ",
                           f"NR > {rng.randint(1, 3)} ", f"({other} ~ /{regex}/) "])
     printed = rng.choice([field, f"{field}, {other}", f"{field}, length({field})", f"{field} {other}",
                           f"({field} + 1)", f"{field}, getline()", f"{field}, NR", f"({field}) (getline())",
@@ -748,6 +753,9 @@ def simple_program(gen, rng):
                             f"s += {field}; print s;", f"if ({field} == getline()) print \"eq\", {field}; "
                             f"else print \"ne\", {field};", f"$0 = getline(); print {printed};",
                             f"print {printed} > \"o1\";", f"n = length({field}); print {printed};",
+                            f"n += length({field}); print n, {printed};", f"n -= length({other}); print n;",
+                            f"if (length({field}) {rng.choice(['==', '!=', '<', '>='])} {rng.randint(0, 4)}) "
+                            f"print {printed};",
                             f"({gen.call(Context('main'), 2, True)}); print {printed};",
                             f"y = {call}; print y, {printed};", f"y = {call}; {other} = \"q r\"; print y, {printed};",
                             f"y = {call}; getline(); print y, {printed};", f"y = {call}; NF = 1; print y, {printed};"])
