@@ -126,6 +126,9 @@ int run_list(Instruction* head) {
                                        &&print_statement,
                                        &&lent_length,
                                        &&lent_length,
+                                       &&lent_length,
+                                       &&lent_length,
+                                       &&lent_length,
                                        &&lent_length};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;

@@ -1,4 +1,5 @@
-// The fused steps of `length(f)` on a lent field (exec/lent_length.h).
+// The fused steps of `length(f)` on a lent field, and of `length(v)` on a
+// variable or a constant (exec/lent_length.h).
 // Nothing between the PUSH marker and the CALL can reach a field, and
 // length reads its argument's text alone, so when the field's text still
 // waits in the record buffer its length is the length the split found.
@@ -7,6 +8,8 @@
 // their handlers make when every VALUE keeps its block, and run the
 // handlers otherwise.
 #include "exec/lent_length.h"
+
+#include <cstring>
 
 #include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
@@ -150,7 +153,11 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
 
 }  // namespace
 
-[[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
+namespace {
+
+// PUSH marker, ELEMENT, POP, PUSH alias, CALL length: returns the
+// instruction after the CALL.
+[[gnu::always_inline]] inline Instruction* length_of_field(Instruction* marker) {
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* call = next_instruction(next_instruction(pop));
@@ -160,25 +167,71 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
   const char* lent = kFastPaths && eval_depth + 2 <= kEvalStackSize
                          ? lend_first_argument_text(element, &cell, &length)
                          : nullptr;
-  Instruction* after;
-  if (lent) {
-    return_field_text();
-    // The marker and the field pushed, then taken off by the call.
-    eval_stack[eval_depth] = marker->op1.raw;
-    eval_stack[eval_depth + 1] = ref_of(cell);
-    binding_slots[pop->op1.raw] = ref_of(cell);
-    current_instruction = call;
-    // A record is shorter than the heap, so the count is exact as a float.
-    store_count(rv_value(), static_cast<uint32_t>(length));
-    after = next_instruction(call);
-  } else {
-    after = call_by_steps(marker);
-  }
-  const uint8_t step = planned_steps[ref_of(marker)];
-  if (step == kStepLentLength) return after;
+  if (!lent) return call_by_steps(marker);
+  return_field_text();
+  // The marker and the field pushed, then taken off by the call.
+  eval_stack[eval_depth] = marker->op1.raw;
+  eval_stack[eval_depth + 1] = ref_of(cell);
+  binding_slots[pop->op1.raw] = ref_of(cell);
+  current_instruction = call;
+  // A record is shorter than the heap, so the count is exact as a float.
+  store_count(rv_value(), static_cast<uint32_t>(length));
+  return next_instruction(call);
+}
+
+// PUSH marker, PUSH v, CALL length, v a VALUE: its text's length, as the
+// call measures it (a due number's text written first). Returns the
+// instruction after the CALL.
+[[gnu::noinline, gnu::cold]] Instruction* value_call_by_steps(Instruction* marker) {
+  Instruction* push = next_instruction(marker);
+  Instruction* call = next_instruction(push);
+  push_entry(marker->op1.raw);
+  current_instruction = push;
+  push_entry(push->op1.raw);
+  current_instruction = call;
+  exec_call(call);
+  return next_instruction(call);
+}
+[[gnu::always_inline]] inline Instruction* length_of_value(Instruction* marker) {
+  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) return value_call_by_steps(marker);
+  Instruction* push = next_instruction(marker);
+  Instruction* call = next_instruction(push);
+  eval_stack[eval_depth] = marker->op1.raw;
+  eval_stack[eval_depth + 1] = push->op1.raw;
+  current_instruction = call;
+  // A text lies within the heap, so the count is exact as a float.
+  const size_t length = std::strlen(text_of(value_at(push->op1.ref)));
+  store_count(rv_value(), static_cast<uint32_t>(length));
+  return next_instruction(call);
+}
+
+}  // namespace
+
+namespace {
+
+// The step's tail after the call: the ASSIGN of the result and what reads
+// it, as `step` says.
+template <uint8_t kCall, uint8_t kUpdate>
+[[gnu::always_inline]] inline Instruction* run_tail(Instruction* after, uint8_t step) {
+  if (step == kCall) return after;
   pass_result(after);
   Instruction* user = next_instruction(after);
-  return step == kStepLentLengthUpdate ? update_with_count(user) : tested_count(user);
+  return step == kUpdate ? update_with_count(user) : tested_count(user);
+}
+
+// The variable's family in a function of its own, so that the field's,
+// the hot one, keeps its path short.
+[[gnu::noinline]] Instruction* value_length_step(Instruction* marker) {
+  Instruction* after = length_of_value(marker);
+  return run_tail<kStepValueLength, kStepValueLengthUpdate>(after, planned_steps[ref_of(marker)]);
+}
+
+}  // namespace
+
+[[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
+  if (next_instruction(marker)->opcode != ELEMENT) return value_length_step(marker);
+  Instruction* after = length_of_field(marker);
+  return run_tail<kStepLentLength, kStepLentLengthUpdate>(after, planned_steps[ref_of(marker)]);
 }
 
 }  // namespace quib

@@ -9,7 +9,9 @@
 //   GT V(t), c    GOTO S ... EQ V(w), Z    GOTO L
 // The length is the length of the lent text, stored in @@RV@@ as its
 // number with the text due, as the call stores it; t, the update and the
-// comparison take that number.
+// comparison take that number. The same for `length(v)` of a variable or a
+// constant, PUSH marker    PUSH v    CALL length, then the same three
+// tails, v's text measured as the call measures it.
 #pragma once
 
 #include "runtime/layout.h"
@@ -17,9 +19,9 @@
 namespace quib {
 
 /// Runs the instructions from the PUSH marker `marker` to the end of what
-/// its planned step covers (kStepLentLength, kStepLentLengthUpdate or
-/// kStepLentLengthTested), with the effects they have one by one; returns
-/// the instruction after them.
+/// its planned step covers (kStepLentLength, kStepLentLengthUpdate,
+/// kStepLentLengthTested, or the kStepValueLength... three), with the
+/// effects they have one by one; returns the instruction after them.
 Instruction* exec_lent_length(Instruction* marker);
 
 }  // namespace quib

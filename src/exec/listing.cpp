@@ -110,6 +110,9 @@ constexpr const char* kStepNames[] = {
     "push+element+pop+push+call",
     "push+element+pop+push+call+assign+update",
     "push+element+pop+push+call+assign+truth",
+    "push+push+call",
+    "push+push+call+assign+update",
+    "push+push+call+assign+truth",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -158,6 +161,12 @@ int instructions_covered(const Instruction* in) {
       return 8;
     case kStepLentLengthTested:
       return 12;
+    case kStepValueLength:
+      return 2;
+    case kStepValueLengthUpdate:
+      return 6;
+    case kStepValueLengthTested:
+      return 10;
     default:
       return 0;
   }

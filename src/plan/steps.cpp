@@ -153,29 +153,19 @@ Step tested_step(const Instruction* c, Step single) {
   }
 }
 
-// A PUSH of the marker, then a field lent to length as its only argument,
-// as element_step plans it (kStepElementPopPushCall): one step for the
-// call. When the result is passed into a temporary t right after, the step
-// takes in that ASSIGN and what reads t next, if that is `v += t` or
-// `v -= t` (the unbound update's shape, v not @@RV@@) or a comparison of t
-// whose truth value is tested at once (as tested_step plans it).
-// kStepPlain when the call is not there. (The instructions' own plans are
-// asked of the functions plan_step asks, not of plan_step itself, which
-// stays free of recursion.)
-Step lent_length_step(const Instruction* marker) {
-  if (marker->op1.raw != kArgumentMarker || !settled(marker)) return kStepPlain;
-  const Instruction* element = next_of(marker);
-  if (element->opcode != ELEMENT || single_step(element) != kStepElement ||
-      element_step(element) != kStepElementPopPushCall)
-    return kStepPlain;
-  const BuiltinEntry* row = builtin_of(deref<Symbol>(element_pop_at(element).call->op1.ref));
-  if (!row || row->body != builtin_length) return kStepPlain;
-  // The result passed into a temporary t, then used.
-  const Instruction* after = next_of(element_pop_at(element).call);
+// What reads the result of a call of length right after it, from
+// `after`, the instruction after the CALL: `kCall` when the result is not
+// passed into a temporary t there, `kCall + 1` when that ASSIGN is followed
+// by `v += t` or `v -= t` (the unbound update's shape, v not @@RV@@),
+// `kCall + 2` when by a comparison of t whose truth value is tested at
+// once (as tested_step plans it), else `kCall` too. The instructions' own
+// plans are asked of the functions plan_step asks, not of plan_step
+// itself, which stays free of recursion.
+Step length_user_step(const Instruction* after, Step call) {
   const Ref rv = rv_symbol ? rv_symbol->target : 0;
   if (!settled(after) || !rv || !assigns_temporary(after) || !names_no_alias(after) ||
       after->op2.ref != rv)
-    return kStepLentLength;
+    return call;
   const Ref t = deref<Symbol>(after->op1.ref)->target;
   const Instruction* user = next_of(after);
   if (const UpdateParts update = update_at(user);
@@ -183,18 +173,46 @@ Step lent_length_step(const Instruction* marker) {
       names_no_alias(update.copy) && fixed_update_shape(user, update.arithmetic, update.copy) &&
       (update.arithmetic->opcode == ADD || update.arithmetic->opcode == SUB) &&
       update.arithmetic->op2.ref == t && user->op2.ref != rv)
-    return kStepLentLengthUpdate;
+    return static_cast<Step>(call + 1);
   const Step compared = tested_step(user, single_step(user));
   if ((compared == kStepEqualTested || compared == kStepNotEqualTested ||
        compared == kStepOrderedTested) &&
       user->op1.ref == t)
-    return kStepLentLengthTested;
-  return kStepLentLength;
+    return static_cast<Step>(call + 2);
+  return call;
+}
+
+// Whether the CALL `call` runs length, naming no alias.
+bool calls_length(const Instruction* call) {
+  if (!settled(call) || call->opcode != CALL || !names_no_alias(call)) return false;
+  const BuiltinEntry* row = builtin_of(deref<Symbol>(call->op1.ref));
+  return row && row->body == builtin_length;
+}
+
+// A PUSH of the marker, then the one argument of length and its CALL: a
+// field lent to it (as element_step plans it, kStepElementPopPushCall), or
+// a VALUE pushed as it is (a variable or a constant, no alias), and then
+// what reads the result (length_user_step). kStepPlain when the call is
+// not there.
+Step length_step(const Instruction* marker) {
+  if (marker->op1.raw != kArgumentMarker || !settled(marker)) return kStepPlain;
+  const Instruction* argument = next_of(marker);
+  if (argument->opcode == ELEMENT) {
+    if (single_step(argument) != kStepElement || element_step(argument) != kStepElementPopPushCall)
+      return kStepPlain;
+    const Instruction* call = element_pop_at(argument).call;
+    return calls_length(call) ? length_user_step(next_of(call), kStepLentLength) : kStepPlain;
+  }
+  if (argument->opcode != PUSH || single_step(argument) != kStepPush ||
+      argument->op1.raw == kArgumentMarker || argument->op1.raw == kRedirectMarker)
+    return kStepPlain;
+  const Instruction* call = next_of(argument);
+  return calls_length(call) ? length_user_step(next_of(call), kStepValueLength) : kStepPlain;
 }
 
 Step plan_step(const Instruction* in) {
   if (in->opcode == PUSH) {
-    if (const Step call = lent_length_step(in)) return call;
+    if (const Step call = length_step(in)) return call;
   }
   if (unbound_truth(in, truth_test_at))
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;

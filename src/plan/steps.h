@@ -97,9 +97,14 @@ enum Step : uint8_t {
   // The same ASSIGN, then a comparison of t, its truth value tested
   // (kTestedTruthValue), naming no alias.
   kStepLentLengthTested,
+  // PUSH marker, PUSH v (a VALUE, no alias) and the CALL of length, then
+  // as the three steps above: the length of a variable or a constant.
+  kStepValueLength,
+  kStepValueLengthUpdate,
+  kStepValueLengthTested,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepLentLengthTested;
+inline constexpr uint8_t kLastStep = kStepValueLengthTested;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

@@ -1089,6 +1089,51 @@ TEST_F(Steps, LengthsAddedWhileTheHeapFills) {
   EXPECT_NE(o.err.find("AWKMEM01E"), std::string::npos) << o.err;
 }
 
+// `n += length(x)` and `length(x) > c` of a variable, as translated:
+// PUSH marker, PUSH V(x), CALL length, the ASSIGN of the result, and the
+// update or the tested comparison. x a number whose text is due (written
+// by the call), a text, a numeric text, or nothing, changed between runs.
+TEST_F(Steps, LengthsOfVariablesAddedAndCompared) {
+  const std::vector<const char*> starts = {"=7",   "abc",    "=12345.5", nullptr, "",
+                                           "12.5", "=-0.25", "x y z",    "=1e30", "=100"};
+  for (const uint16_t opcode : {ADD, SUB}) {
+    Program p;
+    p.build = [opcode] {
+      Value* x = variable_value("x");
+      Value* n = variable_value("n");
+      Value* hits = variable_value("hits");
+      Value* seen = variable_value("seen");
+      set_number(n, 0);
+      set_number(hits, 0);
+      for (int k = 0; k < 2; ++k) {
+        emit(PUSH, op_raw(kArgumentMarker), op_none());
+        emit(PUSH, op_value(x), op_none());
+        emit(CALL, op_symbol(lookup_symbol("length")), op_none());
+        Symbol* t = new_temporary();
+        emit(ASSIGN, op_symbol(t), op_value(rv_value()));
+        if (k == 0) {
+          emit_update(opcode, n, symbol_value(t));
+          emit(CONCAT, op_value(seen), op_value(symbol_value(t)));
+        } else {
+          emit_tested_comparison(GT, symbol_value(t), constant("5"), hits, 0);
+        }
+        release_operand(symbol_value(t));
+      }
+      return std::vector<Value*>{n, hits, seen, x, rv_value()};
+    };
+    p.before_run = [&starts](int k) {
+      Value* x = value_of("x");
+      if (!starts[k]) {
+        release_text(x);
+        x->number = 0;
+      }
+      set_start(x, starts[k]);
+    };
+    p.runs = static_cast<int>(starts.size());
+    expect_same_as_plain(p, opcode == ADD ? "lengths of x added" : "lengths of x taken away");
+  }
+}
+
 // The two pushes onto a stack with room for one fail at the marker's or the
 // field's push, planned or not.
 TEST_F(Steps, ALengthOnAFullStackFailsAsWithoutAPlan) {

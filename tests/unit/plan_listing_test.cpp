@@ -482,8 +482,27 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL print | call (in print)\n"
        "GOTO \"RNT\" 1 | goto\n"
        "HALT | plain\n"},
-      // concat: `s = s $1` appended in one step; the length's result and
-      // the comparison as usual.
+      // The length of a variable added to n, and of a constant copied: the
+      // call's step takes in the ASSIGN of its result and the update.
+      {"{ n += length(x); s = length(\"abc\") }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "PUSH marker | push+push+call+assign+update\n"
+       "PUSH V(x) | push (in push+push+call+assign+update)\n"
+       "CALL length | call (in push+push+call+assign+update)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary (in push+push+call+assign+update)\n"
+       "ASSIGN @t1, V(n) | update (in push+push+call+assign+update)\n"
+       "ADD V(@t1), V(@t0) | arithmetic (in push+push+call+assign+update)\n"
+       "COPY V(n), V(@t1) | copy (in push+push+call+assign+update)\n"
+       "PUSH marker | push+push+call\n"
+       "PUSH \"abc\" | push (in push+push+call)\n"
+       "CALL length | call (in push+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
+       "COPY V(s), V(@t0) | copy (in assign+copy)\n"
+       "HALT | plain\n"},
+      // concat: `s = s $1` appended in one step; the length of s, its
+      // result passed into a temporary and compared, in another.
       {"{ s = s $1; if (length(s) > 200) s = \"\" }",
        "ASSIGN @t0, one_value | truth-held\n"
        "EQ V(@t0), zero_value | equal (in truth-held)\n"
@@ -493,17 +512,17 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(s) | append\n"
        "CONCAT V(@t0), alias 0 | plain (in append)\n"
        "COPY V(s), V(@t0) | copy (in append)\n"
-       "PUSH marker | push\n"
-       "PUSH V(s) | push\n"
-       "CALL length | call\n"
-       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
-       "GT V(@t0), \"200.000000\" | ordered+truth\n"
-       "GOTO \"RLS\" 2 | goto (in ordered+truth)\n"
-       "ASSIGN @t1, zero_value | truth-jump (in ordered+truth)\n"
-       "GOTO \"RLX\" 2 | goto (in ordered+truth)\n"
-       "ASSIGN @t1, one_value | truth-held (in ordered+truth)\n"
-       "EQ V(@t1), zero_value | equal (in ordered+truth)\n"
-       "GOTO \"TFL\" 1 | goto (in ordered+truth)\n"
+       "PUSH marker | push+push+call+assign+truth\n"
+       "PUSH V(s) | push (in push+push+call+assign+truth)\n"
+       "CALL length | call (in push+push+call+assign+truth)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary (in push+push+call+assign+truth)\n"
+       "GT V(@t0), \"200.000000\" | ordered+truth (in push+push+call+assign+truth)\n"
+       "GOTO \"RLS\" 2 | goto (in push+push+call+assign+truth)\n"
+       "ASSIGN @t1, zero_value | truth-jump (in push+push+call+assign+truth)\n"
+       "GOTO \"RLX\" 2 | goto (in push+push+call+assign+truth)\n"
+       "ASSIGN @t1, one_value | truth-held (in push+push+call+assign+truth)\n"
+       "EQ V(@t1), zero_value | equal (in push+push+call+assign+truth)\n"
+       "GOTO \"TFL\" 1 | goto (in push+push+call+assign+truth)\n"
        "COPY V(s), \"\" | copy\n"
        "HALT | plain\n"},
       // A remainder, then a comparison whose truth value an item tests: one
