@@ -377,8 +377,10 @@ class ProgramGenerator:
             if op in ("/=", "%=") and self.chance(0.9):
                 return Node(f"{target} {op} {self.pick(DIVISORS)};")
             if op in ("+=", "-=") and self.chance(0.3):
-                # A length of a field or the record added or taken away.
-                return Node(f"{target} {op} length({self.field_ref(ctx, False)});")
+                # A length of a field or the record, or of a variable, added
+                # or taken away.
+                measured = self.field_ref(ctx, False) if self.chance(0.7) else self.variable(ctx)
+                return Node(f"{target} {op} length({measured});")
             return Node(f"{target} {op} {self.expression(ctx, 1, False)};")
         if r < 0.56:
             return Node(self.pick([f"{self.variable(ctx)}++;", f"++{self.variable(ctx)};",
@@ -754,6 +756,7 @@ def simple_program(gen, rng):
                             f"else print \"ne\", {field};", f"$0 = getline(); print {printed};",
                             f"print {printed} > \"o1\";", f"n = length({field}); print {printed};",
                             f"n += length({field}); print n, {printed};", f"n -= length({other}); print n;",
+                            f"x = x {field}; if (length(x) > {rng.randint(0, 9)}) x = \"\"; print x, length(x);",
                             f"if (length({field}) {rng.choice(['==', '!=', '<', '>='])} {rng.randint(0, 4)}) "
                             f"print {printed};",
                             f"({gen.call(Context('main'), 2, True)}); print {printed};",
