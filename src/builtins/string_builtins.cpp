@@ -3,6 +3,7 @@
 
 #include "builtins/arguments.h"
 #include "builtins/builtins.h"
+#include "builtins/count_result.h"
 #include "builtins/integer_bits.h"
 #include "runtime/array.h"
 #include "runtime/fast_paths.h"
@@ -68,7 +69,7 @@ namespace {
 // 0-based, so a match at the very start reads the same as no match.
 void index_result(const char* s, const char* t) {
   const char* found = std::strstr(s, t);
-  set_number(rv_value(), found ? static_cast<float>(found - s) : 0.0f);
+  set_count(rv_value(), found ? static_cast<uint32_t>(found - s) : 0);
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "builtins/count_result.h"
 #include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
@@ -46,21 +47,6 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
   current_instruction = call;
   exec_call(call);
   return next_instruction(call);
-}
-
-// set_number(rv, count), a count below 10^9: a due text of the count's
-// length, in the block rv has when it holds that text.
-[[gnu::always_inline]] inline void store_count(Value* rv, uint32_t count) {
-  const float x = static_cast<float>(count);
-  const size_t length = decimal_digits(count) + 7;
-  if (rv->text && holds_due_number(rv) && due_text_length(rv) == length) {
-    // The marks already say a numeric due text of that length.
-    rv->number = x;
-  } else if (rv->text && fits_in_place(rv->text, length)) {
-    store_due_number_in_place(rv, length, x);
-  } else {
-    set_number(rv, x);
-  }
 }
 
 // ASSIGN t, V(@@RV@@) into a temporary: rv's due number passed on in
@@ -174,8 +160,8 @@ namespace {
   eval_stack[eval_depth + 1] = ref_of(cell);
   binding_slots[pop->op1.raw] = ref_of(cell);
   current_instruction = call;
-  // A record is shorter than the heap, so the count is exact as a float.
-  store_count(rv_value(), static_cast<uint32_t>(length));
+  // A record is shorter than the heap: the count is below 2^24.
+  set_count(rv_value(), static_cast<uint32_t>(length));
   return next_instruction(call);
 }
 
@@ -199,9 +185,9 @@ namespace {
   eval_stack[eval_depth] = marker->op1.raw;
   eval_stack[eval_depth + 1] = push->op1.raw;
   current_instruction = call;
-  // A text lies within the heap, so the count is exact as a float.
+  // A text lies within the heap: the count is below 2^24.
   const size_t length = std::strlen(text_of(value_at(push->op1.ref)));
-  store_count(rv_value(), static_cast<uint32_t>(length));
+  set_count(rv_value(), static_cast<uint32_t>(length));
   return next_instruction(call);
 }
 
