@@ -5,6 +5,7 @@
 #pragma once
 #include "exec/executor.h"
 #include "exec/operations.h"
+#include "runtime/number_text.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 #include "runtime/value.h"
@@ -23,6 +24,20 @@ namespace quib {
   const DueMarks due = due_marks_of(c);
   if (!t->text || !fits_in_place(t->text, due_text_length(due))) return false;
   store_due_number_in_place(t, due, c->number);
+  return true;
+}
+
+/// The stores of ASSIGN t, v    op V(t), x    COPY v, V(t) once the
+/// arithmetic has given `result`, v holding a due number (marks `due`, text
+/// `length` bytes long) whose text both t's and v's blocks hold in place:
+/// set_number keeps t's block and marks only for a text of the same
+/// length, and COPY gives v the marks t took from it, and the number.
+/// False, with nothing changed, when the text would change length.
+[[gnu::always_inline]] inline bool store_update_in_place(Value* t, Value* v, DueMarks due,
+                                                         size_t length, float result) {
+  if (!keeps_fixed6_length(v->number, length, result)) return false;
+  store_due_number_in_place(t, due, result);
+  store_due_number_in_place(v, result);
   return true;
 }
 

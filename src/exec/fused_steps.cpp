@@ -96,13 +96,7 @@ template <bool bound>
     if (divides_by_zero(opcode, x->number)) return false;
     result = arithmetic_result(opcode, v->number, x->number);
   }
-  // set_number keeps t's block and marks only for a text of the same length.
-  if (!keeps_fixed6_length(v->number, length, result)) return false;
-
-  store_due_number_in_place(t, due, result);
-  // COPY gives v the marks t took from it, and the number.
-  store_due_number_in_place(v, result);
-  return true;
+  return store_update_in_place(t, v, due, length, result);
 }
 
 }  // namespace

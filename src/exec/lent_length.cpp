@@ -61,8 +61,8 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
 // ASSIGN u, v    ADD (or SUB) V(u), V(t)    COPY v, V(u), the plan having
 // found u a temporary, v neither u nor t, and no alias; t holds the count.
 // The stores the three handlers make when v and t hold due numbers and the
-// result's text keeps the length of v's (as exec_update makes them), else
-// the handlers.
+// result's text keeps the length of v's (store_update_in_place, as
+// exec_update makes them), else the handlers.
 [[gnu::always_inline]] inline Instruction* update_with_count(Instruction* assign) {
   Instruction* arithmetic = next_instruction(assign);
   Instruction* copy = next_instruction(arithmetic);
@@ -75,9 +75,7 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
     if (fits_in_place(u->text, length) && fits_in_place(v->text, length)) {
       const float result =
           arithmetic->opcode == ADD ? v->number + t->number : v->number - t->number;
-      if (keeps_fixed6_length(v->number, length, result)) {
-        store_due_number_in_place(u, due, result);
-        store_due_number_in_place(v, result);
+      if (store_update_in_place(u, v, due, length, result)) {
         current_instruction = copy;
         return next_instruction(copy);
       }
