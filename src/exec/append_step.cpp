@@ -14,16 +14,13 @@
 #include "exec/executor.h"
 #include "exec/opcodes.h"
 #include "exec/operations.h"
+#include "plan/shapes.h"
 #include "runtime/limits.h"
 #include "runtime/text_bytes.h"
 #include "runtime/value.h"
 
 namespace quib {
 namespace {
-
-const Instruction* following(const Instruction* in) {
-  return in && in->next ? deref<Instruction>(in->next) : nullptr;
-}
 
 // What an operand names while its instruction runs: an alias stands for
 // its binding slot, as run_bound makes it.
@@ -65,8 +62,8 @@ void store_resized(Value* v, const char* text, size_t length, Ref from) {
 bool is_append(const Instruction* assign) {
   if (!assign || assign->opcode != ASSIGN || !assign->next) return false;
   const Symbol* t = deref<Symbol>(assign->op1.ref);
-  const Instruction* concat = following(assign);
-  const Instruction* copy = following(concat);
+  const Instruction* concat = settled_next(assign);
+  const Instruction* copy = settled_next(concat);
   return t && t->target && concat->opcode == CONCAT && concat->op1.ref == t->target && copy &&
          copy->next && copy->opcode == COPY && copy->op1.raw == assign->op2.raw &&
          copy->op2.ref == t->target;

@@ -30,6 +30,10 @@ inline bool may_name_alias(uint32_t op1, uint32_t op2) {
   return (op1 - alias_stretch_start < alias_stretch_length) |
          (op2 - alias_stretch_start < alias_stretch_length);
 }
+/// Whether neither operand of `in` may name an alias.
+inline bool names_no_alias(const Instruction* in) {
+  return !may_name_alias(in->op1.raw, in->op2.raw);
+}
 
 // Alias operands stand for their binding slots during the handler only,
 // so the instruction is back in its emitted form afterwards.

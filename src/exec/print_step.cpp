@@ -20,19 +20,12 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "plan/shapes.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
 
 namespace quib {
 namespace {
-
-const Instruction* following(const Instruction* in) {
-  // The closing HALT of a list, the one instruction emission may still
-  // rewrite, ends no shape and lies in none.
-  return in && in->next ? deref<Instruction>(in->next) : nullptr;
-}
-
-bool names_no_alias(const Instruction* in) { return !may_name_alias(in->op1.raw, in->op2.raw); }
 
 // ELEMENT $$$$, k; POP slot s; PUSH alias s, the field one the analysis
 // lets its reader read where it lies: the PUSH, or null.
@@ -40,11 +33,11 @@ const Instruction* pushed_field_at(const Instruction* element) {
   if (element->opcode != ELEMENT || !names_no_alias(element) ||
       !field_notes_of(element).read_in_place)
     return nullptr;
-  const Instruction* pop = following(element);
+  const Instruction* pop = settled_next(element);
   if (!pop || pop->opcode != POP || pop->op1.raw >= kAliasCount) return nullptr;
-  const Instruction* push = following(pop);
+  const Instruction* push = settled_next(pop);
   if (!push || push->opcode != PUSH ||
-      alias_index_of(push->op1.raw) != static_cast<int>(pop->op1.raw) || !following(push))
+      alias_index_of(push->op1.raw) != static_cast<int>(pop->op1.raw) || !settled_next(push))
     return nullptr;
   return push;
 }
@@ -82,17 +75,17 @@ bool calls_print(const Instruction* in) {
 }  // namespace
 
 int print_statement_length(const Instruction* push) {
-  if (!push || push->opcode != PUSH || push->op1.raw != kArgumentMarker || !following(push))
+  if (!push || push->opcode != PUSH || push->op1.raw != kArgumentMarker || !settled_next(push))
     return 0;
-  const Instruction* field_push = pushed_field_at(following(push));
-  const Instruction* call = following(field_push);
-  if (!call || !calls_print(call) || !following(call)) return 0;
+  const Instruction* field_push = pushed_field_at(settled_next(push));
+  const Instruction* call = settled_next(field_push);
+  if (!call || !calls_print(call) || !settled_next(call)) return 0;
   const int length = 4;
   // A jump must land on the marker or past the CALL, never in between.
   const std::vector<Ref> targets = label_targets();
   const Instruction* at = push;
   for (int i = 0; i < length; ++i) {
-    at = following(at);
+    at = settled_next(at);
     if (std::find(targets.begin(), targets.end(), ref_of(at)) != targets.end()) return 0;
   }
   return length;

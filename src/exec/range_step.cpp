@@ -16,6 +16,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "plan/shapes.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
@@ -24,10 +25,6 @@
 
 namespace quib {
 namespace {
-
-const Instruction* following(const Instruction* in) {
-  return in && in->next ? deref<Instruction>(in->next) : nullptr;
-}
 
 bool is_test_of(const Instruction* in, const Value* tested) {
   return in && in->opcode == EQ && in->op1.ref == ref_of(tested) &&
@@ -41,17 +38,17 @@ bool is_jump(const Instruction* in) { return in && in->opcode == GOTO && in->nex
 bool is_range_read(const Instruction* push) {
   if (!push || push->opcode != PUSH || push->op1.raw != kArgumentMarker || !range_state_value)
     return false;
-  const Instruction* call = following(push);
+  const Instruction* call = settled_next(push);
   const Symbol* getline = lookup_symbol("getline");
   if (!call || call->opcode != CALL || !getline || call->op1.ref != ref_of(getline)) return false;
-  const Instruction* read_test = following(call);
+  const Instruction* read_test = settled_next(call);
   if (!is_test_of(read_test, rv_value())) return false;
-  const Instruction* to_end = following(read_test);
+  const Instruction* to_end = settled_next(read_test);
   if (!is_jump(to_end)) return false;
-  const Instruction* state_test = following(to_end);
+  const Instruction* state_test = settled_next(to_end);
   if (!is_test_of(state_test, range_state_value)) return false;
-  const Instruction* to_action = following(state_test);
-  return is_jump(to_action) && is_jump(following(to_action));
+  const Instruction* to_action = settled_next(state_test);
+  return is_jump(to_action) && is_jump(settled_next(to_action));
 }
 
 namespace {
@@ -75,11 +72,11 @@ const Instruction* planned_target(const Instruction* jump) {
 bool is_range_start_test(const Instruction* assign) {
   if (!assign || assign->opcode != ASSIGN || !assign->next) return false;
   if (may_name_alias(assign->op1.raw, assign->op2.raw)) return false;
-  const Instruction* relay = planned_target(following(assign));
+  const Instruction* relay = planned_target(settled_next(assign));
   const Instruction* eq = relay && relay->opcode == GOTO ? planned_target(relay) : nullptr;
   const Symbol* t = deref<Symbol>(assign->op1.ref);
-  return eq && t && eq->opcode == EQ && eq->op1.ref == t->target &&
-         !may_name_alias(eq->op1.raw, eq->op2.raw) && is_jump(following(eq));
+  return eq && t && eq->opcode == EQ && eq->op1.ref == t->target && names_no_alias(eq) &&
+         is_jump(settled_next(eq));
 }
 
 Instruction* exec_range_start_test(Instruction* assign) {

@@ -11,9 +11,17 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/heap.h"
 #include "runtime/layout.h"
 
 namespace quib {
+
+/// The instruction after `in`; null for null, and for a list's closing
+/// HALT, the one instruction that emission may still rewrite, which ends
+/// no shape and lies in none.
+inline const Instruction* settled_next(const Instruction* in) {
+  return in && in->next ? deref<Instruction>(in->next) : nullptr;
+}
 
 enum class Shape : uint8_t {
   kNone,

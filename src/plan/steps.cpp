@@ -27,8 +27,6 @@ const Instruction* next_of(const Instruction* in) { return deref<Instruction>(in
 // rewrite, so it and anything that leans on it stays plain.
 bool settled(const Instruction* in) { return in && in->next != 0; }
 
-bool names_no_alias(const Instruction* in) { return !may_name_alias(in->op1.raw, in->op2.raw); }
-
 // The step of an instruction that runs by itself. A GOTO binds nothing, so
 // its operands (a label's name and number) need no alias test.
 Step single_step(const Instruction* in) {
