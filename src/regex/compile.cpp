@@ -13,8 +13,10 @@ namespace quib {
 namespace {
 
 // The block in the data heap that holds the latest compiled form; every
-// caller copies it before the next compilation.
+// caller copies it before the next compilation. A block of an earlier heap
+// (the generation differs) is forgotten, not resized.
 Ref result_block = 0;
+uint32_t result_heap = 0;
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
@@ -207,6 +209,10 @@ const char* compile_regex(const char* pattern) {
   if (!compiler.run(pattern)) return nullptr;
 
   size_t size = work.size() + 1;
+  if (result_heap != heap_generation) {
+    result_block = 0;
+    result_heap = heap_generation;
+  }
   if (!result_block) {
     result_block = heap_alloc_text(size);
     if (!result_block) fatal_error(kMsgFirstRegexBlock);

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "regex/regex.h"
 #include "runtime/heap.h"
 #include "runtime/runtime.h"
+#include "runtime/value.h"
 
 using namespace quib;
 
@@ -136,6 +138,20 @@ TEST_F(RegexCompile, ReusesOneResultBlock) {
   uint32_t in_use = heap_bytes_in_use();
   for (int i = 0; i < 1000; ++i) compile_regex(i % 2 ? "[a-z]+x" : "^a.*b$");
   EXPECT_EQ(heap_bytes_in_use(), in_use);
+}
+
+TEST_F(RegexCompile, ANewHeapGetsANewResultBlock) {
+  compile_regex("a pattern long enough to need a block of its own size");
+  // In a new heap the old block's place may hold a live text: compiling
+  // again must take a block of its own, not resize whatever lies there.
+  init_runtime(30720);
+  std::vector<Value*> live;
+  for (int i = 0; i < 200; ++i) {
+    live.push_back(new_value());
+    store_text(live.back(), "a live text, of about the pattern's own size");
+  }
+  EXPECT_STREQ(compile_regex("x"), "x");
+  for (Value* v : live) ASSERT_STREQ(text_of(v), "a live text, of about the pattern's own size");
 }
 
 TEST_F(RegexCompile, FirstBlockOutOfMemoryIsFatal) {
