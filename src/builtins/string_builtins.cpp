@@ -5,6 +5,7 @@
 #include "builtins/builtins.h"
 #include "builtins/count_result.h"
 #include "builtins/integer_bits.h"
+#include "builtins/string_results.h"
 #include "runtime/array.h"
 #include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
@@ -23,24 +24,14 @@ void assign_result(Value* result, const Value* source) {
   result->number = source->number;
 }
 
-// The part of the `size` bytes at `text` from the start that m's number
-// gives, as many bytes as n's gives (the rest without n), with its number
-// if it looks numeric. m and n (if given) look numeric.
+// The part of the `size` bytes at `text` that m and n give (substr_span)
+// is the result, with its number if it looks numeric. m and n (if given)
+// look numeric.
 [[gnu::always_inline]] inline void substr_result(const char* text, size_t size, const Value* m,
                                                  const Value* n) {
-  // A start below 1 counts as 1; one past the end leaves the empty rest.
-  int start = to_int16(m->number);
-  if (start < 1) start = 1;
-  size_t skip = static_cast<size_t>(start - 1) < size ? static_cast<size_t>(start - 1) : size;
-  const char* rest = text + skip;
-  size_t take = size - skip;
-  if (n) {
-    // A negative count, read as unsigned, exceeds any rest: the whole rest.
-    uint16_t count = static_cast<uint16_t>(to_int16(n->number));
-    if (count <= take) take = count;
-  }
+  const TextSpan part = substr_span(text, size, m, n);
   Value* result = rv_value();
-  store_text(result, rest, take);
+  store_text(result, part.text, part.length);
   scan_number(result);
 }
 

@@ -6,12 +6,13 @@
 #include <cstdio>
 
 #include "builtins/builtin_table.h"
-#include "exec/append_step.h"
 #include "driver/exit.h"
+#include "exec/append_step.h"
 #include "exec/binding.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
+#include "exec/lent_call_result.h"
 #include "exec/lent_length.h"
 #include "exec/opcodes.h"
 #include "exec/operands.h"
@@ -129,7 +130,10 @@ int run_list(Instruction* head) {
                                        &&lent_length,
                                        &&lent_length,
                                        &&lent_length,
-                                       &&lent_length};
+                                       &&lent_length,
+                                       &&lent_call_result,
+                                       &&lent_call_result,
+                                       &&lent_call_result};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -197,6 +201,7 @@ range_start_test: in = exec_range_start_test(in); DISPATCH();
 append:      in = exec_append(in); DISPATCH();
 element_first_argument: in = exec_element_first_argument(in); DISPATCH();
 lent_length: in = exec_lent_length(in); DISPATCH();
+lent_call_result: in = exec_lent_call_result(in); DISPATCH();
 equal_tested:     condition_flag = 0; exec_equal(in); goto truth_value_test;
 not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
 ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;

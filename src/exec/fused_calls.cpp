@@ -18,10 +18,9 @@
 
 namespace quib {
 
-namespace {
 // The instructions one by one, from the ELEMENT to the CALL: for a field
 // not lent. Returns the instruction after the CALL.
-[[gnu::noinline]] Instruction* run_each(Instruction* element, int later) {
+[[gnu::noinline]] Instruction* run_first_argument_by_steps(Instruction* element, int later) {
   exec_element(element);
   Instruction* in = next_instruction(element);  // the POP
   binding_slots[in->op1.raw] = static_cast<Ref>(eval_stack[eval_depth - 1]);
@@ -36,11 +35,14 @@ namespace {
   return next_instruction(in);
 }
 
+namespace {
+
 template <int later>
 Instruction* first_argument_of(Instruction* element) {
   // The pushes are what could fail (a full stack): the instructions are
   // left to run one by one then, as is a field already stored.
-  if (!kFastPaths || eval_depth + 1 + later > kEvalStackSize) return run_each(element, later);
+  if (!kFastPaths || eval_depth + 1 + later > kEvalStackSize)
+    return run_first_argument_by_steps(element, later);
   Instruction* pop = next_instruction(element);
   Instruction* in = next_instruction(pop);  // the PUSH of the field
   const Value* values[later];
@@ -51,16 +53,16 @@ Instruction* first_argument_of(Instruction* element) {
   }
   Instruction* call = next_instruction(in);
   const BuiltinEntry* row = builtin_of(symbol_operand(call->op1));
-  if (!row || !row->lent_first_body) return run_each(element, later);
+  if (!row || !row->lent_first_body) return run_first_argument_by_steps(element, later);
   Value* cell = nullptr;
   size_t length = 0;
   const char* text = lend_first_argument_text(element, &cell, &length);
-  if (!text) return run_each(element, later);
+  if (!text) return run_first_argument_by_steps(element, later);
   const bool done = row->lent_first_body(text, length, values, later);
   return_field_text();
   // The body may need the stored field: the instructions run then, and
   // the ELEMENT stores it.
-  if (!done) return run_each(element, later);
+  if (!done) return run_first_argument_by_steps(element, later);
   // The POP binds the slot to the field; the call takes the pushed
   // arguments off the stack, then its marker.
   binding_slots[pop->op1.raw] = ref_of(cell);

@@ -113,6 +113,9 @@ constexpr const char* kStepNames[] = {
     "push+push+call",
     "push+push+call+assign+update",
     "push+push+call+assign+truth",
+    "push+element+pop+push+push+call+assign+copy",
+    "push+element+pop+push+push+call+assign+copy",
+    "push+element+pop+push+push+push+call+assign+copy",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -167,6 +170,11 @@ int instructions_covered(const Instruction* in) {
       return 6;
     case kStepValueLengthTested:
       return 10;
+    case kStepLentIndexCopy:
+    case kStepLentSubstrOfTwoCopy:
+      return 7;
+    case kStepLentSubstrOfThreeCopy:
+      return 8;
     default:
       return 0;
   }

@@ -78,6 +78,9 @@ Instruction* exec_element_call(Instruction* element);
 /// one after the CALL. A field that may be read where it lies is handed to
 /// the built-in's body for a lent first argument (exec/fused_calls.cpp).
 Instruction* exec_element_first_argument(Instruction* element);
+/// The same instructions one by one, `later` PUSHes after the field's,
+/// the field stored by its ELEMENT.
+Instruction* run_first_argument_by_steps(Instruction* element, int later);
 /// CALL: runs the built-in that op1 names.
 void exec_call(Instruction* in);
 void exec_first_key(Instruction* in);  // flag 1: the array has no element

@@ -208,9 +208,34 @@ Step length_step(const Instruction* marker) {
   return calls_length(call) ? length_user_step(next_of(call), kStepValueLength) : kStepPlain;
 }
 
+// A PUSH of the marker, then a field lent as the first argument of index
+// or substr (as element_step plans it), then the result stored into a
+// variable: ASSIGN t, V(@@RV@@) into a temporary and COPY v, V(t)
+// (result_copy_at), naming no alias. kStepPlain when that is not there.
+Step lent_call_result_step(const Instruction* marker) {
+  if (marker->op1.raw != kArgumentMarker || !settled(marker)) return kStepPlain;
+  const Instruction* element = next_of(marker);
+  if (element->opcode != ELEMENT || single_step(element) != kStepElement) return kStepPlain;
+  const Step first = element_step(element);
+  if (first != kStepElementFirstOfTwo && first != kStepElementFirstOfThree) return kStepPlain;
+  const Instruction* call = element_pop_at(element).call;
+  const BuiltinEntry* row = builtin_of(deref<Symbol>(call->op1.ref));
+  if (!row || (row->body != builtin_index && row->body != builtin_substr)) return kStepPlain;
+  const Instruction* assign = next_of(call);
+  const Ref rv = rv_symbol ? rv_symbol->target : 0;
+  if (!settled(assign) || !rv || !assigns_temporary(assign) || !names_no_alias(assign) ||
+      assign->op2.ref != rv)
+    return kStepPlain;
+  const Instruction* copy = result_copy_at(assign);
+  if (!copy || !names_no_alias(copy)) return kStepPlain;
+  if (row->body == builtin_index) return kStepLentIndexCopy;
+  return first == kStepElementFirstOfTwo ? kStepLentSubstrOfTwoCopy : kStepLentSubstrOfThreeCopy;
+}
+
 Step plan_step(const Instruction* in) {
   if (in->opcode == PUSH) {
     if (const Step call = length_step(in)) return call;
+    if (const Step call = lent_call_result_step(in)) return call;
   }
   if (unbound_truth(in, truth_test_at))
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;

@@ -102,9 +102,17 @@ enum Step : uint8_t {
   kStepValueLength,
   kStepValueLengthUpdate,
   kStepValueLengthTested,
+  // PUSH marker, then a field lent as the first argument of index (or of
+  // substr with two or three arguments) as kStepElementFirstOfTwo (or
+  // Three) plans it, then ASSIGN t, V(@@RV@@) and COPY v, V(t)
+  // (kResultCopy), naming no alias: `v = index(f, x)`, `v = substr(f, m, n)`
+  // (exec/lent_call_result.h).
+  kStepLentIndexCopy,
+  kStepLentSubstrOfTwoCopy,
+  kStepLentSubstrOfThreeCopy,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepValueLengthTested;
+inline constexpr uint8_t kLastStep = kStepLentSubstrOfThreeCopy;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

@@ -253,20 +253,22 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "COPY V(c), V(@t0) | copy (in update)\n"
        "HALT | plain\n"},
       // The substr of the benchmark: the record lent as the first argument,
-      // the start and count taken from their PUSHes.
+      // the start and count taken from their PUSHes, and the result stored
+      // into x in the same step, from the PUSH of the marker on.
       {"{ x = substr($0, 3, 5) }",
        "ASSIGN @t0, one_value | truth-held\n"
        "EQ V(@t0), zero_value | equal (in truth-held)\n"
        "GOTO \"AWK\" 0 | goto (in truth-held)\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+push+call | $0 number lent\n"
-       "POP slot 0 | pop (in element+pop+push+push+push+call)\n"
-       "PUSH alias 0 | plain (in element+pop+push+push+push+call)\n"
-       "PUSH \"3.000000\" | push (in element+pop+push+push+push+call)\n"
-       "PUSH \"5.000000\" | push (in element+pop+push+push+push+call)\n"
-       "CALL substr | call (in element+pop+push+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
-       "COPY V(x), V(@t0) | copy (in assign+copy)\n"
+       "PUSH marker | push+element+pop+push+push+push+call+assign+copy\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+push+call (in "
+       "push+element+pop+push+push+push+call+assign+copy) | $0 number lent\n"
+       "POP slot 0 | pop (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "PUSH alias 0 | plain (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "PUSH \"3.000000\" | push (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "PUSH \"5.000000\" | push (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "CALL substr | call (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "COPY V(x), V(@t0) | copy (in push+element+pop+push+push+push+call+assign+copy)\n"
        "HALT | plain\n"},
       // The index of the benchmark, and a field with a variable after it; index
       // reads its arguments' texts alone, substr the number of its first when
@@ -275,22 +277,24 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, one_value | truth-held\n"
        "EQ V(@t0), zero_value | equal (in truth-held)\n"
        "GOTO \"AWK\" 0 | goto (in truth-held)\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+call | $0 text lent\n"
-       "POP slot 0 | pop (in element+pop+push+push+call)\n"
-       "PUSH alias 0 | plain (in element+pop+push+push+call)\n"
-       "PUSH \"ar\" | push (in element+pop+push+push+call)\n"
-       "CALL index | call (in element+pop+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
-       "COPY V(i), V(@t0) | copy (in assign+copy)\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, \"3.000000\" | element+pop+push+push+call | $3 number lent\n"
-       "POP slot 1 | pop (in element+pop+push+push+call)\n"
-       "PUSH alias 1 | plain (in element+pop+push+push+call)\n"
-       "PUSH V(i) | push (in element+pop+push+push+call)\n"
-       "CALL substr | call (in element+pop+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
-       "COPY V(x), V(@t0) | copy (in assign+copy)\n"
+       "PUSH marker | push+element+pop+push+push+call+assign+copy\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+call (in "
+       "push+element+pop+push+push+call+assign+copy) | $0 text lent\n"
+       "POP slot 0 | pop (in push+element+pop+push+push+call+assign+copy)\n"
+       "PUSH alias 0 | plain (in push+element+pop+push+push+call+assign+copy)\n"
+       "PUSH \"ar\" | push (in push+element+pop+push+push+call+assign+copy)\n"
+       "CALL index | call (in push+element+pop+push+push+call+assign+copy)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy (in push+element+pop+push+push+call+assign+copy)\n"
+       "COPY V(i), V(@t0) | copy (in push+element+pop+push+push+call+assign+copy)\n"
+       "PUSH marker | push+element+pop+push+push+call+assign+copy\n"
+       "ELEMENT $$$$, \"3.000000\" | element+pop+push+push+call (in "
+       "push+element+pop+push+push+call+assign+copy) | $3 number lent\n"
+       "POP slot 1 | pop (in push+element+pop+push+push+call+assign+copy)\n"
+       "PUSH alias 1 | plain (in push+element+pop+push+push+call+assign+copy)\n"
+       "PUSH V(i) | push (in push+element+pop+push+push+call+assign+copy)\n"
+       "CALL substr | call (in push+element+pop+push+push+call+assign+copy)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy (in push+element+pop+push+push+call+assign+copy)\n"
+       "COPY V(x), V(@t0) | copy (in push+element+pop+push+push+call+assign+copy)\n"
        "HALT | plain\n"},
       // The split of the benchmark: the record lent as the text to cut, the
       // array and the separator taken from their PUSHes; split reads texts

@@ -1,0 +1,165 @@
+// The fused steps of `v = index(f, x)` and `v = substr(f, m, n)` on a lent
+// field (exec/lent_call_result.h). Nothing between the PUSH marker and the
+// CALL can reach a field, so while the field's text waits in the record
+// buffer the call reads it there; the marker is pushed and taken off by
+// the call, so the stack is left as it was. Whatever the fast stores do
+// not cover runs the way the call's own fused step and the result copy
+// run it.
+#include "exec/lent_call_result.h"
+
+#include "builtins/arguments.h"
+#include "builtins/builtins.h"
+#include "builtins/string_results.h"
+#include "exec/binding.h"
+#include "exec/eval_stack.h"
+#include "exec/executor.h"
+#include "exec/operations.h"
+#include "plan/steps.h"
+#include "records/fields.h"
+#include "runtime/fast_paths.h"
+#include "runtime/runtime.h"
+#include "runtime/symbol.h"
+#include "runtime/text_bytes.h"
+#include "runtime/value.h"
+
+namespace quib {
+
+namespace {
+
+Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
+
+// The call's instructions one by one from the PUSH marker, `later` PUSHes
+// after the field's (a field not lent, a stack without room for the
+// pushes, or substr with a start or count that is not numeric), then the
+// result copy's step. Returns the instruction after the COPY.
+[[gnu::noinline, gnu::cold]] Instruction* run_by_steps(Instruction* marker, int later) {
+  push_entry(marker->op1.raw);
+  Instruction* element = next_instruction(marker);
+  current_instruction = element;
+  Instruction* assign = run_first_argument_by_steps(element, later);
+  current_instruction = assign;
+  return next_instruction(exec_result_copy(assign));
+}
+
+// The VALUEs of the ASSIGN's temporary and of the COPY's target.
+struct CopyTargets {
+  Value* through;
+  Value* target;
+};
+inline CopyTargets copy_targets(const Instruction* assign, const Instruction* copy) {
+  return {value_at(deref<Symbol>(assign->op1.ref)->target), value_at(copy->op1.ref)};
+}
+
+// substr's result `part` stored into @@RV@@ (`rv`) and scanned, then copied
+// into t and v, as store_text, scan_number and the result copy's
+// copy_text_twice_in_place leave them, where the three VALUEs have blocks
+// of their own that each hold the part in place. False, with nothing
+// changed, in any other case.
+[[gnu::always_inline]] inline bool store_part_thrice(Value* rv, CopyTargets to, TextSpan part) {
+  using namespace value_marks;
+  const Ref result = rv->text, first = to.through->text, second = to.target->text;
+  if (!result || !first || !second || result == first || result == second || first == second)
+    return false;
+  if (!fits_in_place(result, part.length) || !fits_in_place(first, part.length) ||
+      !fits_in_place(second, part.length))
+    return false;
+  // The store: the bytes (from the record, so no block of the three) and
+  // the terminator, the marks forgotten; then the scan, which marks the
+  // kind and may set the number.
+  char* text = text_at(result);
+  move_bytes(text, part.text, part.length);
+  text[part.length] = '\0';
+  forget_text_kind(result);
+  scan_number(rv);
+  // Each copy takes the number and the kind; its other marks are
+  // forgotten. A record holds no NUL, so the part measures part.length.
+  const uint16_t kind = heap_text_marks(result) & kKind;
+  for (Value* copy : {to.through, to.target}) {
+    copy->number = rv->number;
+    uint16_t& marks = heap_text_marks(copy->text);
+    marks = static_cast<uint16_t>((marks & ~(kKind | kNumberTextDue | kDueLengthBits)) | kind);
+    move_bytes(text_at(copy->text), text, part.length + 1);
+  }
+  return true;
+}
+
+// later: 1 for substr(f, m), 2 for substr(f, m, n).
+template <int later>
+[[gnu::always_inline]] inline Instruction* substr_copy(Instruction* marker) {
+  Instruction* element = next_instruction(marker);
+  Instruction* pop = next_instruction(element);
+  Instruction* start = next_instruction(next_instruction(pop));
+  Instruction* last = later == 2 ? next_instruction(start) : start;
+  Instruction* assign = next_instruction(next_instruction(last));
+  Instruction* copy = next_instruction(assign);
+  // The pushes are what could fail (a full stack): the steps run then.
+  if (!kFastPaths || eval_depth + 2 + later > kEvalStackSize) return run_by_steps(marker, later);
+  Value* cell = nullptr;
+  size_t length = 0;
+  const char* text = lend_first_argument_text(element, &cell, &length);
+  if (!text) return run_by_steps(marker, later);
+  const Value* m = value_at(start->op1.ref);
+  const Value* n = later == 2 ? value_at(last->op1.ref) : nullptr;
+  // A start or count that is not numeric gives the argument itself, its
+  // number too: that needs the field stored.
+  if (!argument_looks_numeric(m) || (n && !argument_looks_numeric(n))) {
+    return_field_text();
+    return run_by_steps(marker, later);
+  }
+  const TextSpan part = substr_span(text, length, m, n);
+  Value* rv = rv_value();
+  const CopyTargets to = copy_targets(assign, copy);
+  binding_slots[pop->op1.raw] = ref_of(cell);
+  if (store_part_thrice(rv, to, part)) {
+    return_field_text();
+    current_instruction = copy;
+    return next_instruction(copy);
+  }
+  current_instruction = next_instruction(last);
+  store_text(rv, part.text, part.length);
+  scan_number(rv);
+  return_field_text();
+  current_instruction = assign;
+  return next_instruction(exec_result_copy(assign));
+}
+
+[[gnu::always_inline]] inline Instruction* index_copy(Instruction* marker) {
+  Instruction* element = next_instruction(marker);
+  Instruction* pop = next_instruction(element);
+  Instruction* push = next_instruction(next_instruction(pop));
+  Instruction* assign = next_instruction(next_instruction(push));
+  Instruction* copy = next_instruction(assign);
+  if (!kFastPaths || eval_depth + 3 > kEvalStackSize) return run_by_steps(marker, 1);
+  Value* cell = nullptr;
+  size_t length = 0;
+  const char* text = lend_first_argument_text(element, &cell, &length);
+  if (!text) return run_by_steps(marker, 1);
+  const Value* later[1] = {value_at(push->op1.ref)};
+  current_instruction = next_instruction(push);
+  lent_index(text, length, later, 1);
+  return_field_text();
+  binding_slots[pop->op1.raw] = ref_of(cell);
+  // The count's due number passes to t and v in place, or the result
+  // copy's step stores it.
+  const CopyTargets to = copy_targets(assign, copy);
+  current_instruction = copy;
+  if (copy_due_number_twice_in_place(to.through, to.target, rv_value()))
+    return next_instruction(copy);
+  current_instruction = assign;
+  return next_instruction(exec_result_copy(assign));
+}
+
+}  // namespace
+
+[[gnu::noinline]] Instruction* exec_lent_call_result(Instruction* marker) {
+  switch (planned_steps[ref_of(marker)]) {
+    case kStepLentIndexCopy:
+      return index_copy(marker);
+    case kStepLentSubstrOfTwoCopy:
+      return substr_copy<1>(marker);
+    default:
+      return substr_copy<2>(marker);
+  }
+}
+
+}  // namespace quib
