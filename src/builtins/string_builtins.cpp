@@ -57,11 +57,7 @@ void builtin_length() {
 }
 
 namespace {
-// 0-based, so a match at the very start reads the same as no match.
-void index_result(const char* s, const char* t) {
-  const char* found = std::strstr(s, t);
-  set_count(rv_value(), found ? static_cast<uint32_t>(found - s) : 0);
-}
+void index_result(const char* s, const char* t) { set_count(rv_value(), index_position(s, t)); }
 }  // namespace
 
 void builtin_index() {

@@ -1,8 +1,10 @@
-// The part of substr that the fused steps share with its body: which bytes
-// it takes.
+// The parts of substr and index that the fused steps share with the
+// built-ins' bodies: which bytes substr takes, and where index finds its
+// text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "builtins/integer_bits.h"
 #include "runtime/value.h"
@@ -31,6 +33,13 @@ struct TextSpan {
     if (count <= take) take = count;
   }
   return {text + skip, take};
+}
+
+/// index of the texts s and t: the offset of t's first occurrence in s,
+/// counted from 0, so that one at the very start reads the same as none.
+[[gnu::always_inline]] inline uint32_t index_position(const char* s, const char* t) {
+  const char* found = std::strstr(s, t);
+  return found ? static_cast<uint32_t>(found - s) : 0;
 }
 
 }  // namespace quib

@@ -9,6 +9,7 @@
 
 #include "builtins/arguments.h"
 #include "builtins/builtins.h"
+#include "builtins/count_result.h"
 #include "builtins/string_results.h"
 #include "exec/binding.h"
 #include "exec/eval_stack.h"
@@ -50,6 +51,15 @@ inline CopyTargets copy_targets(const Instruction* assign, const Instruction* co
   return {value_at(deref<Symbol>(assign->op1.ref)->target), value_at(copy->op1.ref)};
 }
 
+// memmove of `n` bytes, for the short texts that most parts are.
+[[gnu::always_inline]] inline void move_part(char* dest, const char* src, size_t n) {
+  if (n <= 16) {
+    move_short_bytes(dest, src, n);
+  } else {
+    move_bytes(dest, src, n);
+  }
+}
+
 // substr's result `part` stored into @@RV@@ (`rv`) and scanned, then copied
 // into t and v, as store_text, scan_number and the result copy's
 // copy_text_twice_in_place leave them, where the three VALUEs have blocks
@@ -60,26 +70,34 @@ inline CopyTargets copy_targets(const Instruction* assign, const Instruction* co
   const Ref result = rv->text, first = to.through->text, second = to.target->text;
   if (!result || !first || !second || result == first || result == second || first == second)
     return false;
-  if (!fits_in_place(result, part.length) || !fits_in_place(first, part.length) ||
-      !fits_in_place(second, part.length))
+  const size_t length = part.length;
+  if (!fits_in_place(result, length) || !fits_in_place(first, length) ||
+      !fits_in_place(second, length))
     return false;
+  // Every place is found before any byte is written.
+  char* const text = text_at(result);
+  char* const first_text = text_at(first);
+  char* const second_text = text_at(second);
+  uint16_t& first_marks = heap_text_marks(first);
+  uint16_t& second_marks = heap_text_marks(second);
   // The store: the bytes (from the record, so no block of the three) and
   // the terminator, the marks forgotten; then the scan, which marks the
   // kind and may set the number.
-  char* text = text_at(result);
-  move_bytes(text, part.text, part.length);
-  text[part.length] = '\0';
+  move_part(text, part.text, length);
+  text[length] = '\0';
   forget_text_kind(result);
   scan_number(rv);
   // Each copy takes the number and the kind; its other marks are
-  // forgotten. A record holds no NUL, so the part measures part.length.
+  // forgotten. A record holds no NUL, so the part measures `length`.
   const uint16_t kind = heap_text_marks(result) & kKind;
-  for (Value* copy : {to.through, to.target}) {
-    copy->number = rv->number;
-    uint16_t& marks = heap_text_marks(copy->text);
-    marks = static_cast<uint16_t>((marks & ~(kKind | kNumberTextDue | kDueLengthBits)) | kind);
-    move_bytes(text_at(copy->text), text, part.length + 1);
-  }
+  const float number = rv->number;
+  constexpr uint16_t kForgotten = static_cast<uint16_t>(~(kKind | kNumberTextDue | kDueLengthBits));
+  to.through->number = number;
+  first_marks = static_cast<uint16_t>((first_marks & kForgotten) | kind);
+  move_part(first_text, text, length + 1);
+  to.target->number = number;
+  second_marks = static_cast<uint16_t>((second_marks & kForgotten) | kind);
+  move_part(second_text, text, length + 1);
   return true;
 }
 
@@ -134,9 +152,9 @@ template <int later>
   size_t length = 0;
   const char* text = lend_first_argument_text(element, &cell, &length);
   if (!text) return run_by_steps(marker, 1);
-  const Value* later[1] = {value_at(push->op1.ref)};
   current_instruction = next_instruction(push);
-  lent_index(text, length, later, 1);
+  // A record is shorter than the heap: the count is below 2^24.
+  set_count(rv_value(), index_position(text, argument_text(value_at(push->op1.ref))));
   return_field_text();
   binding_slots[pop->op1.raw] = ref_of(cell);
   // The count's due number passes to t and v in place, or the result
