@@ -638,6 +638,23 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
        "COPY V(x), V(@t0) | copy\n"
        "HALT | plain\n"},
+      // A lent call's result stored into an array element is not the
+      // stored result's step: the element's COPY goes through an alias.
+      {"{ a[1] = substr($0, 2) }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "ELEMENT a, \"1.000000\" | element+pop\n"
+       "POP slot 0 | pop (in element+pop)\n"
+       "PUSH marker | push\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+call | $0 number lent\n"
+       "POP slot 1 | pop (in element+pop+push+push+call)\n"
+       "PUSH alias 1 | plain (in element+pop+push+push+call)\n"
+       "PUSH \"2.000000\" | push (in element+pop+push+push+call)\n"
+       "CALL substr | call (in element+pop+push+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
+       "COPY alias 0, V(@t0) | plain\n"
+       "HALT | plain\n"},
   };
 #if defined(QUIB_PLAIN)
   // The plain machine plans nothing: every instruction takes its plain
