@@ -235,7 +235,6 @@ Step lent_call_result_step(const Instruction* marker) {
 Step plan_step(const Instruction* in) {
   if (in->opcode == PUSH) {
     if (const Step call = length_step(in)) return call;
-    if (const Step call = lent_call_result_step(in)) return call;
   }
   if (unbound_truth(in, truth_test_at))
     return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
@@ -338,6 +337,17 @@ void plan_range_reads(const Instruction* list) {
   }
 }
 
+// Gives each PUSH of a marker planned as a plain push that starts a lent
+// call's result stored into a variable (lent_call_result_step) that step.
+// A pass of its own after plan_step, which stays as small as it is where
+// it is inlined.
+[[gnu::noinline]] void plan_lent_call_results(const Instruction* list) {
+  for (const Instruction* in = list; in; in = next_of(in)) {
+    if (planned_steps[ref_of(in)] != kStepPush) continue;
+    if (const Step call = lent_call_result_step(in)) planned_steps[ref_of(in)] = call;
+  }
+}
+
 }  // namespace
 
 void plan_steps(const Instruction* const* lists, size_t count) {
@@ -347,6 +357,7 @@ void plan_steps(const Instruction* const* lists, size_t count) {
     for (const Instruction* in = lists[k]; in; in = next_of(in))
       planned_steps[ref_of(in)] = plan_step(in);
     plan_range_reads(lists[k]);
+    plan_lent_call_results(lists[k]);
   }
   held_truth_state = held_truth_temporary(lists, count);
 }
