@@ -113,6 +113,7 @@ constexpr const char* kStepNames[] = {
     "push+push+call",
     "push+push+call+assign+update",
     "push+push+call+assign+truth",
+    "element+pop+match+truth-unread",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -152,6 +153,7 @@ int instructions_covered(const Instruction* in) {
     case kStepElementFirstOfThree:
       return 5;
     case kStepElementPopMatchTested:
+    case kStepElementPopMatchGiven:
       return 8;
     case kStepPrintStatement:
       return print_statement_length(in);

@@ -102,9 +102,12 @@ enum Step : uint8_t {
   kStepValueLength,
   kStepValueLengthUpdate,
   kStepValueLengthTested,
+  // kStepElementPopMatchTested where nothing reads the truth value but
+  // the test right after it (exec/tested_truth_step.h).
+  kStepElementPopMatchGiven,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepValueLengthTested;
+inline constexpr uint8_t kLastStep = kStepElementPopMatchGiven;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.
