@@ -164,7 +164,7 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
 [[gnu::noinline]] Instruction* exec_given_truth(Instruction* c) {
   uint8_t* const base = heap_base;
   uint8_t& settled = block_settled[static_cast<Ref>(reinterpret_cast<uint8_t*>(c) - base)];
-  if (!settled || jump_limit) [[unlikely]] {
+  if (!kFastPaths || !settled || jump_limit) [[unlikely]] {
     // The ASSIGN the step makes: in place, or by its handler.
     Instruction* set_jump = next_instruction(c);
     Instruction* otherwise = next_instruction(set_jump);
