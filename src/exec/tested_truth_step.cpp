@@ -4,20 +4,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "exec/binding.h"
-#include "exec/due_number_steps.h"
-#include "exec/eval_stack.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
 #include "exec/labels.h"
 #include "exec/opcodes.h"
-#include "exec/operands.h"
 #include "exec/operations.h"
 #include "plan/shapes.h"
 #include "plan/steps.h"
 #include "plan/tables.h"
-#include "records/fields.h"
-#include "regex/regex.h"
 #include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
