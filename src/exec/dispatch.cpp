@@ -19,6 +19,7 @@
 #include "exec/operations.h"
 #include "exec/print_step.h"
 #include "exec/range_step.h"
+#include "exec/tested_truth_step.h"
 #include "plan/steps.h"
 
 namespace quib {
@@ -133,7 +134,8 @@ int run_list(Instruction* head) {
                                        &&lent_length,
                                        &&lent_call_result,
                                        &&lent_call_result,
-                                       &&lent_call_result};
+                                       &&lent_call_result,
+                                       &&element_pop_match};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -183,11 +185,12 @@ element_pop_push_call:
   DISPATCH();
 element_pop_match:
 element_pop_match_tested:
-  // One copy of the match serves both steps.
+  // One copy of the match serves the three steps.
   {
-    const bool tested = planned_step(in) == kStepElementPopMatchTested;
+    const uint8_t step = planned_step(in);
     in = exec_element_match(in);
-    if (tested) goto truth_value_test;
+    if (step == kStepElementPopMatchTested) goto truth_value_test;
+    if (step == kStepElementPopMatchGiven) goto given_truth;
     in = skip_unless_flag(in);
   }
   DISPATCH();
@@ -207,6 +210,7 @@ not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
 ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;
 match_tested:     condition_flag = 0; exec_match(in); goto truth_value_test;
 truth_value_test: in = exec_truth_value_test(in); DISPATCH();
+given_truth:      in = exec_given_truth(in); DISPATCH();
 assign_arithmetic: exec_assign_arithmetic(in); in = next_of(in); NEXT();
 assign_temporary: exec_assign_temporary(in); NEXT();
 result_copy: in = exec_result_copy(in); NEXT();

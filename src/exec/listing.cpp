@@ -116,6 +116,7 @@ constexpr const char* kStepNames[] = {
     "push+element+pop+push+push+call+assign+copy",
     "push+element+pop+push+push+call+assign+copy",
     "push+element+pop+push+push+push+call+assign+copy",
+    "element+pop+match+truth-unread",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -155,6 +156,7 @@ int instructions_covered(const Instruction* in) {
     case kStepElementFirstOfThree:
       return 5;
     case kStepElementPopMatchTested:
+    case kStepElementPopMatchGiven:
       return 8;
     case kStepPrintStatement:
       return print_statement_length(in);

@@ -4,6 +4,7 @@
 // While a range is open this tail runs on every record it reads.
 #include "exec/range_step.h"
 
+#include <cmath>
 #include <vector>
 
 #include "builtins/builtins.h"
@@ -18,6 +19,7 @@
 #include "exec/operations.h"
 #include "plan/shapes.h"
 #include "records/fields.h"
+#include "records/record_reader.h"
 #include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -112,6 +114,27 @@ void note_range_read(const Instruction* push, bool holds_no_field) {
   if (holds_no_field) reads_holding_no_field.push_back(ref_of(push));
 }
 
+namespace {
+// builtin_getline, the range's read: the marker taken, the record read and
+// 1 or 0 given to @@RV@@. set_number keeps a due text of 8 bytes whose
+// number is not negative for either, storing the number alone; so does
+// this, and leaves any other case to it.
+void read_for_range() {
+  builtin_pop();
+  const float read = next_record() == 0 ? 1.0f : 0.0f;
+  Value* rv = rv_value();
+  if (rv->text) {
+    using namespace value_marks;
+    const uint16_t due = heap_text_marks(rv->text) & (kNumberTextDue | kDueLengthBits);
+    if (due == kNumberTextDue && !std::signbit(rv->number)) {
+      rv->number = read;
+      return;
+    }
+  }
+  set_number(rv, read);
+}
+}  // namespace
+
 // Out of line, as the dispatch loop's other steps run better without it.
 [[gnu::noinline]] Instruction* exec_range_read(Instruction* push) {
   Instruction* call = next_instruction(push);
@@ -128,7 +151,7 @@ void note_range_read(const Instruction* push, bool holds_no_field) {
   // function's name as a variable or an array): its body is called
   // without the look-up of the row.
   if (kFastPaths) {
-    builtin_getline();
+    read_for_range();
   } else {
     exec_call(call);
   }

@@ -11,6 +11,7 @@
 #include "exec/opcodes.h"
 #include "exec/print_step.h"
 #include "exec/range_step.h"
+#include "exec/tested_truth_step.h"
 #include "plan/shapes.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
@@ -360,6 +361,7 @@ void plan_steps(const Instruction* const* lists, size_t count) {
     plan_lent_call_results(lists[k]);
   }
   held_truth_state = held_truth_temporary(lists, count);
+  plan_tested_truths(lists, count);
 }
 
 void forget_planned_steps() { std::memset(planned_steps, 0, sizeof planned_steps); }

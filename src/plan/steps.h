@@ -110,9 +110,12 @@ enum Step : uint8_t {
   kStepLentIndexCopy,
   kStepLentSubstrOfTwoCopy,
   kStepLentSubstrOfThreeCopy,
+  // kStepElementPopMatchTested where nothing reads the truth value but
+  // the test right after it (exec/tested_truth_step.h).
+  kStepElementPopMatchGiven,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepLentSubstrOfThreeCopy;
+inline constexpr uint8_t kLastStep = kStepElementPopMatchGiven;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.
