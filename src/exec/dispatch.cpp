@@ -3,6 +3,7 @@
 // then skip the following instruction when the flag stayed 0. What was
 // planned for an instruction (plan/steps.h) spares the alias test, and
 // `v op= x` runs as one step.
+#include <array>
 #include <cstdio>
 
 #include "builtins/builtin_table.h"
@@ -72,6 +73,17 @@ inline uint8_t planned_step(const Instruction* in) {
   return planned_steps[reinterpret_cast<const uint8_t*>(in) - heap_base];
 }
 
+// Steps that run wholly in a function of their own share one dispatch
+// site, which keeps run_list small enough for the hot steps to inline.
+using OutOfLineStep = Instruction* (*)(Instruction*);
+constexpr auto kOutOfLineSteps = [] {
+  std::array<OutOfLineStep, kLastStep + 1> steps{};
+  steps[kStepFirstKey] = run_unbound_conditional<exec_first_key>;
+  steps[kStepNextKey] = run_unbound_conditional<exec_next_key>;
+  steps[kStepMember] = run_unbound_conditional<exec_member>;
+  return steps;
+}();
+
 }  // namespace
 
 void exec_call(Instruction* in) {
@@ -100,9 +112,9 @@ int run_list(Instruction* head) {
                                        &&not_equal,
                                        &&ordered,
                                        &&match,
-                                       &&first_key,
-                                       &&next_key,
-                                       &&member,
+                                       &&out_of_line,
+                                       &&out_of_line,
+                                       &&out_of_line,
                                        &&element_pop,
                                        &&element_pop_push,
                                        &&element_pop_push_call,
@@ -164,9 +176,6 @@ equal:       in = run_unbound_conditional<exec_equal>(in); DISPATCH();
 not_equal:   in = run_unbound_conditional<exec_not_equal>(in); DISPATCH();
 ordered:     in = run_unbound_conditional<exec_ordered>(in); DISPATCH();
 match:       in = run_unbound_conditional<exec_match>(in); DISPATCH();
-first_key:   in = run_unbound_conditional<exec_first_key>(in); DISPATCH();
-next_key:    in = run_unbound_conditional<exec_next_key>(in); DISPATCH();
-member:      in = run_unbound_conditional<exec_member>(in); DISPATCH();
 element_pop:
   exec_element(in);
   in = next_of(in);
@@ -199,12 +208,6 @@ truth_jump:  in = exec_truth_jump(in); DISPATCH();
 truth_held:  in = exec_truth_held(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
-range_read:  in = exec_range_read(in); DISPATCH();
-range_start_test: in = exec_range_start_test(in); DISPATCH();
-append:      in = exec_append(in); DISPATCH();
-element_first_argument: in = exec_element_first_argument(in); DISPATCH();
-lent_length: in = exec_lent_length(in); DISPATCH();
-lent_call_result: in = exec_lent_call_result(in); DISPATCH();
 equal_tested:     condition_flag = 0; exec_equal(in); goto truth_value_test;
 not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
 ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;
@@ -215,6 +218,13 @@ assign_arithmetic: exec_assign_arithmetic(in); in = next_of(in); NEXT();
 assign_temporary: exec_assign_temporary(in); NEXT();
 result_copy: in = exec_result_copy(in); NEXT();
 print_statement: in = exec_print_statement(in); DISPATCH();
+range_read:  in = exec_range_read(in); DISPATCH();
+lent_length: in = exec_lent_length(in); DISPATCH();
+lent_call_result: in = exec_lent_call_result(in); DISPATCH();
+element_first_argument: in = exec_element_first_argument(in); DISPATCH();
+range_start_test: in = exec_range_start_test(in); DISPATCH();
+append:      in = exec_append(in); DISPATCH();
+out_of_line: in = kOutOfLineSteps[planned_step(in)](in); DISPATCH();
 plain:
   switch (in->opcode) {
     case HALT:
