@@ -3,9 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "builtins/arguments.h"
 #include "builtins/builtins.h"
+#include "builtins/count_result.h"
 #include "runtime/array.h"
+#include "runtime/fast_paths.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
 
@@ -25,10 +31,31 @@ const char* skip_white(const char* p) {
   return p;
 }
 
+// The first byte from `q` on that is `c` or the terminator. Every byte
+// before `limit` may be read, and the terminator lies before it: the bytes
+// are compared 16 at a time while a whole vector lies before `limit`.
+[[gnu::always_inline]] inline const char* find_cut(const char* q, char c, const char* limit) {
+#if defined(__SSE2__)
+  if (kFastPaths) {
+    const __m128i cs = _mm_set1_epi8(c), zero = _mm_setzero_si128();
+    while (limit - q >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const auto hits = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cs), _mm_cmpeq_epi8(bytes, zero))));
+      if (hits) return q + __builtin_ctz(hits);
+      q += 16;
+    }
+  }
+#endif
+  while (*q != '\0' && *q != c) ++q;
+  return q;
+}
+
 // Cuts the text at `text`, up to its terminator, into the elements of the array that `a`
 // names (only counts them without one), at the first character of
-// `separator`'s text, and leaves the count in the return value.
-void split_text(const char* text, const Value* a, const Value* separator) {
+// `separator`'s text, and leaves the count in the return value. The bytes
+// from `text` up to `limit` may be read; the terminator lies before it.
+void split_text(const char* text, const char* limit, const Value* a, const Value* separator) {
   const char c = argument_text(separator)[0];
   Symbol* array = a ? deref<Symbol>(a->owner) : nullptr;
   // Without an array the elements are only counted.
@@ -41,13 +68,9 @@ void split_text(const char* text, const Value* a, const Value* separator) {
   while (true) {
     p = skip_white(p);
     if (*p == '\0') break;
-    const char* q = p;
-    if (*p != c) {
-      // Up to and including the character followed by c or the end.
-      do {
-        ++q;
-      } while (*q != '\0' && *q != c);
-    }
+    // Up to and including the character followed by c or the end; an
+    // element that starts with c is empty.
+    const char* q = *p == c ? p : find_cut(p + 1, c, limit);
     ++count;
     if (elements) elements->append(p, static_cast<size_t>(q - p));
     if (*q != '\0') ++q;  // past the separator
@@ -55,7 +78,14 @@ void split_text(const char* text, const Value* a, const Value* separator) {
     if (*p == '\0') break;
   }
   if (elements) elements->finish();
-  set_number(rv_value(), static_cast<float>(count));
+  set_count(rv_value(), static_cast<uint32_t>(count));
+}
+
+// The bytes of `v`'s text that may be read: its block's, or the
+// terminator alone of a text that is not in a block.
+const char* readable_limit(const Value* v, const char* text) {
+  if (v && v->text && text == text_at(v->text)) return text + heap_text_capacity(v->text);
+  return text + 1;
 }
 
 }  // namespace
@@ -65,19 +95,23 @@ void builtin_split() {
   StackEntry second = builtin_pop();
   StackEntry third = builtin_pop();
   if (third == kArgumentMarker) {
-    split_text(argument_text(argument_of(second)), argument_of(first), symbol_value(fs_symbol));
+    const Value* s = argument_of(second);
+    const char* text = argument_text(s);
+    split_text(text, readable_limit(s, text), argument_of(first), symbol_value(fs_symbol));
   } else {
     const Value* s = argument_of(third);
     const Value* a = argument_of(second);
     const Value* separator = argument_of(first);
     take_argument_marker();
-    split_text(argument_text(s), a, separator);
+    const char* text = argument_text(s);
+    split_text(text, readable_limit(s, text), a, separator);
   }
 }
 
-// A lent text ends at its terminator, as the stored one would.
-bool lent_split(const char* text, size_t, const Value* const* later, int count) {
-  split_text(text, later[0], count > 1 ? later[1] : symbol_value(fs_symbol));
+// A lent text ends at its terminator, as the stored one would; the record
+// buffer's padding leaves at least 31 readable bytes after it.
+bool lent_split(const char* text, size_t length, const Value* const* later, int count) {
+  split_text(text, text + length + 31, later[0], count > 1 ? later[1] : symbol_value(fs_symbol));
   return true;
 }
 
