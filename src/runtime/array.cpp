@@ -12,6 +12,7 @@
 #include "runtime/limits.h"
 #include "runtime/number_text.h"
 #include "runtime/runtime.h"
+#include "runtime/split_cut.h"
 #include "runtime/text_bytes.h"
 #include "runtime/value.h"
 
@@ -350,18 +351,30 @@ void SplitList::append_new(const char* text, size_t length) {
   link(element);
 }
 
-// The parked element next in line takes the new element in place when its
-// blocks have the sizes the new element's requests would take: given back
-// by release_element_backwards, exactly those blocks would come back. It is
-// then left as new_text_value, scan_number, new_count_value and new_assoc
-// would leave it, and the free lists as they are.
-bool SplitList::reuse_parked(const char* text, size_t length) {
+namespace {
+// A rewritten element whose text element_kind cannot tell: its number
+// scanned the long way, from 0 as a new VALUE's.
+[[gnu::noinline]] void scan_other_element(Value* cell) {
+  heap_detail::state_word(cell->text) = heap_detail::kText;
+  cell->number = 0;
+  scan_number(cell);
+}
+
+// The parked element at `element_ref` takes the new element in place when
+// its blocks have the sizes the new element's requests would take: given
+// back by release_element_backwards, exactly those blocks would come back.
+// It is then left as new_text_value, scan_number, new_count_value and
+// new_assoc would leave it (its link to a successor aside), and the free
+// lists as they are; false, with nothing changed, when the sizes differ.
+// The key of `count` takes a block of `key_block_size` bytes and the state
+// word `key_state`. The Refs are all of blocks in use: none is 0 but a
+// text's.
+[[gnu::always_inline]] inline bool rewrite_parked(uint8_t* const base, const Ref element_ref,
+                                                  const char* text, size_t length,
+                                                  uint32_t key_block_size, uint16_t key_state,
+                                                  int count) {
   using namespace heap_detail;
   using namespace value_marks;
-  // The Refs are all of blocks in use: the heap's base is read once, and no
-  // Ref is tested for null.
-  uint8_t* const base = heap_base;
-  const Ref element_ref = split_parked_rest;
   auto* element = reinterpret_cast<Assoc*>(base + element_ref);
   auto* cell = reinterpret_cast<Value*>(base + element->value);
   auto* key = reinterpret_cast<Value*>(base + element->key);
@@ -379,7 +392,7 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
   constexpr uint32_t kAssocBlock = needed_size(sizeof(Assoc));
   const uint32_t need = needed_size(length + 1);
   if (!text_block || need >= kSmallLimit || block_size(text_block) != need || !key_block ||
-      block_size(key_block) != key_block_size_) {
+      block_size(key_block) != key_block_size) {
     return false;
   }
   if (loose_records &&
@@ -387,9 +400,13 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
        block_size(element->key) != kValueBlock)) {
     return false;
   }
-  split_parked_rest = element->last ? 0 : element->next;
   char* dest = reinterpret_cast<char*>(base + text_block);
-  move_bytes(dest, text, length);
+  // need < kSmallLimit: at most 251 bytes.
+  if (length <= 16) {
+    move_short_bytes(dest, text, length);
+  } else {
+    move_bytes(dest, text, length);
+  }
   dest[length] = '\0';
   cell->owner = 0;
   float x = 0;
@@ -403,28 +420,105 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
       cell->number = x;
       break;
     case ElementKind::kOther:
-      state(text_block) = kText;
-      cell->number = 0;
-      scan_number(cell);
+      scan_other_element(cell);
       break;
   }
   key->owner = 0;
-  key->number = static_cast<float>(count_);
-  state(key_block) = static_cast<uint16_t>(kText | kNumericKnown | kNumeric | kNumberTextDue |
-                                           (key_length_ - 8) << kDueLengthShift);
+  key->number = static_cast<float>(count);
+  state(key_block) = key_state;
   base[key_block] = '\0';
   element->owner = 0;
   element->next = 0;
   element->last = 1;
   element->field_number = 0;
-  if (tail_) {
-    tail_->next = element_ref;
-    tail_->last = 0;
-  } else {
-    array_->target = element_ref;
-  }
-  tail_ = element;
   return true;
+}
+
+// The state word of the key's block: a due number text of `key_length`
+// bytes, known to be numeric.
+constexpr uint16_t key_state_for(size_t key_length) {
+  using namespace value_marks;
+  return static_cast<uint16_t>(heap_detail::kText | kNumericKnown | kNumeric | kNumberTextDue |
+                               (key_length - 8) << kDueLengthShift);
+}
+}  // namespace
+
+bool SplitList::reuse_parked(const char* text, size_t length) {
+  uint8_t* const base = heap_base;
+  const Ref element_ref = split_parked_rest;
+  auto* element = reinterpret_cast<Assoc*>(base + element_ref);
+  const Ref next = element->last ? 0 : element->next;
+  if (!rewrite_parked(base, element_ref, text, length, key_block_size_, key_state_for(key_length_),
+                      count_)) {
+    return false;
+  }
+  split_parked_rest = next;
+  link(element);
+  return true;
+}
+
+int SplitList::fill(const char* text, const char* limit, char c) {
+  if (!kFastPaths) {
+    const int count =
+        cut_split_text(text, limit, c, [this](const char* p, size_t n) { append(p, n); });
+    finish();
+    return count;
+  }
+  // append, with what it keeps between elements held here: the heap's
+  // base (the arena never moves), the parked element next in line, the
+  // list's tail and the key's shape. The members are brought up to date
+  // around the calls that read them.
+  uint8_t* const base = heap_base;
+  Ref parked = split_parked_rest;
+  Assoc* tail = tail_;
+  int n = count_;
+  size_t key_length = key_length_;
+  uint32_t key_block_size = key_block_size_;
+  uint16_t key_state = key_state_for(key_length);
+  int wider_from = wider_from_;
+  const int count = cut_split_text(text, limit, c, [&](const char* p, size_t length) {
+    if (++n == wider_from) {
+      wider_from *= 10;
+      ++key_length;
+      key_block_size = heap_detail::needed_size(key_length + 1);
+      key_state = key_state_for(key_length);
+    }
+    if (parked) {
+      Assoc* element = reinterpret_cast<Assoc*>(base + parked);
+      const Ref next = element->last ? 0 : element->next;
+      if (rewrite_parked(base, parked, p, length, key_block_size, key_state, n)) {
+        parked = next;
+        if (tail) {
+          tail->next = ref_of(element);
+          tail->last = 0;
+        } else {
+          array_->target = ref_of(element);
+        }
+        tail = element;
+        return;
+      }
+    }
+    split_parked_rest = parked;
+    tail_ = tail;
+    count_ = n;
+    append_unparked(p, length);
+    // The heap may give back parked lists when it runs short.
+    parked = split_parked_rest;
+    tail = tail_;
+  });
+  split_parked_rest = parked;
+  tail_ = tail;
+  count_ = n;
+  key_length_ = key_length;
+  key_block_size_ = key_block_size;
+  wider_from_ = wider_from;
+  finish();
+  return count;
+}
+
+void SplitList::append_unparked(const char* text, size_t length) {
+  if (split_parked_rest) split_parked_rest = release_element_backwards(split_parked_rest);
+  append_new(text, length);
 }
 
 void SplitList::append(const char* text, size_t length) {

@@ -42,9 +42,15 @@ class SplitList {
   void append(const char* text, size_t length);
   /// Gives back the parked elements the new list did not reach.
   void finish();
+  /// Appends the elements cut_split_text finds in the text at `text` (the
+  /// bytes up to `limit` may be read) at the character `c`, then finishes;
+  /// returns their count.
+  int fill(const char* text, const char* limit, char c);
 
  private:
   bool reuse_parked(const char* text, size_t length);
+  /// The parked element next in line, if any, given back; then append_new.
+  [[gnu::noinline]] void append_unparked(const char* text, size_t length);
   void append_new(const char* text, size_t length);
   void link(Assoc* element);
 

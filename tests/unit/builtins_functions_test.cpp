@@ -188,18 +188,23 @@ TEST_F(Functions, SplitLeavesTheHeapAsGivingBackEachParkedElementDoes) {
       {{"a", "bb", "7"}, {"c", "dd", "8", "e", "-1"}, true},
       {{"a", "bb", "7", "q"}, {"c"}, false},
       {{"abcd", "7"}, {"wxyz", "8"}, true},
+      // An element of another size in the middle, and keys of two digits.
+      {{"a", "bb", "7", "q"}, {"c", "ddddddddd", "8", "r"}, false},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"},
+       {"m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w"},
+       false},
   };
   constexpr uint32_t kValueBlock = heap_detail::needed_size(sizeof(Value));
   for (const Case& c : cases) {
-    std::vector<uint8_t> heaps[2];
-    uint32_t in_use[2];
-    for (int side = 0; side < 2; ++side) {
+    std::vector<uint8_t> heaps[3];
+    uint32_t in_use[3];
+    for (int side = 0; side < 3; ++side) {
       heap_release();
       SetUp();
       Symbol* array = install_symbol("a", true);
       FilledHeap filled;
       // Without free blocks of 12 bytes, the VALUEs take blocks of 16.
-      filled.give_back(0, 80, c.larger_blocks ? 1 | 4 : 1 | 2 | 4);
+      filled.give_back(0, 120, c.larger_blocks ? 1 | 4 : 1 | 2 | 4);
       split_into(array, c.parked);
       std::vector<Ref> parked;
       for (const Assoc* a = first_element(array); a; a = next_element(a)) {
@@ -207,12 +212,18 @@ TEST_F(Functions, SplitLeavesTheHeapAsGivingBackEachParkedElementDoes) {
       }
       ASSERT_EQ(heap_detail::size_word(first_element(array)->value) != kValueBlock,
                 c.larger_blocks);
-      filled.give_back(80, 160, 1 | 2 | 4);
+      filled.give_back(120, 200, 1 | 2 | 4);
       split_into(array, {"x"});
       reclaim_retired_elements();  // the first list is parked
-      filled.give_back(160, 400, 1 | 2 | 4);
+      filled.give_back(200, 440, 1 | 2 | 4);
       if (side == 0) {
         split_into(array, c.next);
+      } else if (side == 2) {
+        // The whole text cut at once, as split cuts it.
+        std::string joined;
+        for (const std::string& t : c.next) joined += t + ",";
+        EXPECT_EQ(SplitList(array).fill(joined.c_str(), joined.c_str() + joined.size() + 1, ','),
+                  static_cast<int>(c.next.size()));
       } else {
         // The parked list is forgotten, its blocks still taken, and given
         // back by hand.
@@ -234,6 +245,8 @@ TEST_F(Functions, SplitLeavesTheHeapAsGivingBackEachParkedElementDoes) {
                              (c.larger_blocks ? ", larger blocks" : ", exact blocks");
     EXPECT_TRUE(heaps[0] == heaps[1]) << what;
     EXPECT_EQ(in_use[0], in_use[1]) << what;
+    EXPECT_TRUE(heaps[2] == heaps[1]) << what << ", cut at once";
+    EXPECT_EQ(in_use[2], in_use[1]) << what << ", cut at once";
   }
 }
 
