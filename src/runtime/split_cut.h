@@ -55,17 +55,14 @@ inline const char* skip_split_white(const char* p) {
 template <class Element>
 [[gnu::always_inline]] inline int cut_split_text(const char* text, const char* limit, char c,
                                                  Element&& element) {
-  const char* p = text;
+  const char* p = skip_split_white(text);
   int count = 0;
-  while (true) {
-    p = skip_split_white(p);
-    if (*p == '\0') break;
+  while (*p != '\0') {
     const char* q = *p == c ? p : find_split_cut(p + 1, c, limit);
     ++count;
     element(p, static_cast<size_t>(q - p));
     if (*q != '\0') ++q;  // past the separator
     p = skip_split_white(q);
-    if (*p == '\0') break;
   }
   return count;
 }
