@@ -247,18 +247,39 @@ Value* append_element(Symbol* array, const Value* subscript, Assoc* final_elemen
 }
 }  // namespace
 
-// The lookups an index settles take the short way: the walk and a new
-// element are out of line.
+namespace {
+// The lookups array_element leaves to the long way, out of line so that
+// the short ways need no frame: an indexed array's whose subscript
+// find_short does not settle, and the field array's beyond its 100 fields.
+[[gnu::noinline]] Value* indexed_element(Symbol* array, const Value* subscript, ArrayIndex* index) {
+  const KeyIndex::Key wanted = KeyIndex::measure(subscript);
+  if (Ref found = index->by_key.find(wanted)) return cell_of(array, deref<Assoc>(found));
+  return appended_element(array, subscript, index, wanted);
+}
+[[gnu::noinline]] Value* other_field_array_element(Symbol* array, const Value* subscript) {
+  ArrayIndex* index = index_of(array);
+  if (!index) return walked_element(array, subscript);
+  return indexed_element(array, subscript, index);
+}
+}  // namespace
+
+// A field, and a lookup an index settles with a short subscript, take the
+// short way; everything else is out of line.
 Value* array_element(Symbol* array, const Value* subscript) {
   if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
   if (kFastPaths && array == field_array) {
     if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
+    return other_field_array_element(array, subscript);
   }
   ArrayIndex* index = index_of(array);
   if (!index) return walked_element(array, subscript);
-  const KeyIndex::Key wanted = KeyIndex::measure(subscript);
-  if (Ref found = index->by_key.find(wanted)) return cell_of(array, deref<Assoc>(found));
-  return appended_element(array, subscript, index, wanted);
+  if (kFastPaths) {
+    if (const Ref found = index->by_key.find_short(subscript)) {
+      // Not the field array: no field to reach.
+      return deref<Value>(deref<Assoc>(found)->value);
+    }
+  }
+  return indexed_element(array, subscript, index);
 }
 
 SplitList::SplitList(Symbol* array) : array_(array) {

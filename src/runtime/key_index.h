@@ -94,6 +94,63 @@ class KeyIndex {
     return measure_unbounded(text);
   }
 
+  /// find(measure(v)), for the subscripts that need no call: a text in its
+  /// block, not a due number text, ended within its first 16 bytes. The
+  /// element found, or 0: then none is, or the text is of another kind, and
+  /// measure and find tell which.
+  [[gnu::always_inline]] Ref find_short(const Value* v) const {
+    const Ref block = v->text;
+    if (!block || (heap_text_marks(block) & value_marks::kNumberTextDue)) return 0;
+    const char* text = text_at(block);
+    uint64_t h = 0x9E3779B97F4A7C15u;
+    const auto mix = [&h](uint64_t word) {
+      h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+      h ^= h >> 32;
+    };
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const size_t capacity = heap_text_capacity(block);
+    size_t length = 0;
+    bool ended = false;
+    // As measure: eight bytes a step (two at most here), maybe four at the end.
+    for (size_t k = 0; k < 16 && k + 8 <= capacity; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, text + k, 8);
+      if (const uint64_t zeros = (word - kOnes) & ~word & kHighs) {
+        const int bits = __builtin_ctzll(zeros) & ~7;
+        mix(bits ? word & (~uint64_t{0} >> (64 - bits)) : 0);
+        length = k + static_cast<size_t>(bits / 8);
+        ended = true;
+        break;
+      }
+      mix(word);
+      length = k + 8;
+    }
+    if (!ended) {
+      const size_t k = length;
+      if (k >= 16 || k + 4 > capacity) return 0;
+      uint32_t word;
+      std::memcpy(&word, text + k, 4);
+      const uint32_t zeros = (word - 0x01010101u) & ~word & 0x80808080u;
+      if (!zeros) return 0;
+      const int bits = __builtin_ctz(zeros) & ~7;
+      mix(bits ? word & (~uint32_t{0} >> (32 - bits)) : 0);
+      length = k + static_cast<size_t>(bits / 8);
+    }
+    h = (h ^ length) * 0xFF51AFD7ED558CCDu;
+    const auto hash = static_cast<uint32_t>(h ^ (h >> 29));
+    if (slots_.empty()) return 0;
+    const Slot* slots = slots_.data();
+    for (size_t i = hash & mask(); slots[i].element; i = (i + 1) & mask()) {
+      if (slots[i].hash == hash && slots[i].length == length) {
+        const Value* key = deref<Value>(deref<Assoc>(slots[i].element)->key);
+        // A key whose text is due would be written first: the long way.
+        if (!key->text || (heap_text_marks(key->text) & value_marks::kNumberTextDue)) return 0;
+        if (same_bytes(text_at(key->text), text, length)) return slots[i].element;
+      }
+    }
+    return 0;
+  }
+
   /// The element whose key is `key`, or 0.
   Ref find(const Key& key) const {
     const char* text = key.text;

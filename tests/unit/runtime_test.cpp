@@ -551,3 +551,54 @@ TEST(KeyIndex, ATextMeasuresAlikeInEveryBlockThatHoldsIt) {
   EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end());
   heap_release();
 }
+
+TEST(KeyIndex, FindShortFindsWhatMeasureAndFindFindOrLeavesItToThem) {
+  ASSERT_TRUE(heap_create(kMaxHeapRequest));
+  const std::string bytes = "abcdefghijklmnopqrstuvwxyz0123456789.-+@";
+  // The index holds the prefixes of even length; the odd ones are missing.
+  KeyIndex index;
+  for (size_t length = 0; length <= bytes.size(); length += 2) {
+    Assoc* element = new_assoc();
+    Value* key = new_value();
+    store_text(key, bytes.substr(0, length).c_str());
+    element->key = ref_of(key);
+    index.add(ref_of(element), KeyIndex::measure(key));
+  }
+  // A key whose number text is due is left to the long way.
+  Assoc* due_element = new_assoc();
+  Value* due_key = set_number(new_value(), 3);
+  due_element->key = ref_of(due_key);
+  Value written{};
+  store_text(&written, "3.000000");
+  index.add(ref_of(due_element), KeyIndex::measure(&written));
+  // The plain machine writes every number's text at once.
+  ASSERT_EQ(number_text_due(due_key), kFastPaths);
+  for (size_t length = 0; length <= bytes.size(); ++length) {
+    const std::string text = bytes.substr(0, length);
+    for (size_t spare : {0, 1, 3, 4, 7, 8, 13, 40}) {
+      Value v{};
+      v.text = heap_alloc_text(length + 1 + spare);
+      std::memset(text_at(v.text), 'x', heap_text_capacity(v.text));
+      std::memcpy(text_at(v.text), text.c_str(), length + 1);
+      const Ref quick = index.find_short(&v);
+      const Ref found = index.find(KeyIndex::measure(&v));
+      // Texts ended within 16 bytes are settled; longer ones may be left.
+      if (length < 16 || quick) {
+        ASSERT_EQ(quick, found) << text << " spare " << spare;
+      }
+      ASSERT_EQ(found != 0, length % 2 == 0) << text;
+    }
+  }
+  Value three{};
+  store_text(&three, "3.000000");
+  Value due_subscript{};
+  set_number(&due_subscript, 3);
+  if (kFastPaths) {
+    EXPECT_EQ(index.find_short(&three), 0);  // the key's text is due
+    EXPECT_EQ(index.find_short(&due_subscript), 0);
+  }
+  // The long way writes the key's text, and the short way finds it then.
+  EXPECT_EQ(index.find(KeyIndex::measure(&due_subscript)), ref_of(due_element));
+  EXPECT_EQ(index.find_short(&three), ref_of(due_element));
+  heap_release();
+}
