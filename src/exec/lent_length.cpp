@@ -139,9 +139,72 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
 
 namespace {
 
-// PUSH marker, ELEMENT, POP, PUSH alias, CALL length: returns the
-// instruction after the CALL.
-[[gnu::always_inline]] inline Instruction* length_of_field(Instruction* marker) {
+// ASSIGN u, v    ADD (or SUB) V(u), V(t)    COPY v, V(u) as update_with_count
+// takes it, for a t just given the due number `count` in place: its marks
+// need no test.
+[[gnu::always_inline]] inline Instruction* update_with_known_count(Instruction* assign,
+                                                                   float count) {
+  Instruction* arithmetic = next_instruction(assign);
+  Instruction* copy = next_instruction(arithmetic);
+  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  Value* v = value_at(assign->op2.ref);
+  if (holds_due_number(v) && u->text) {
+    const DueMarks due = due_marks_of(v);
+    const size_t length = due_text_length(due);
+    if (fits_in_place(u->text, length) && fits_in_place(v->text, length)) {
+      const float result = arithmetic->opcode == ADD ? v->number + count : v->number - count;
+      if (store_update_in_place(u, v, due, length, result)) {
+        current_instruction = copy;
+        return next_instruction(copy);
+      }
+    }
+  }
+  current_instruction = assign;
+  exec_update(assign);
+  return next_instruction(copy);
+}
+
+// C V(t), x and its tested truth value as tested_count takes them, for a t
+// just given the due number `count` in place.
+[[gnu::always_inline]] inline Instruction* tested_known_count(Instruction* c, float count) {
+  current_instruction = c;
+  condition_flag = 0;
+  const Value* x = value_at(c->op2.ref);
+  if (value_looks_numeric(x)) {
+    condition_flag = holds(c->opcode, count, x->number);
+  } else {
+    compare_by_handler(c);
+  }
+  return exec_truth_value_test(c);
+}
+
+// The ASSIGN of a held truth test whose store the step owes (see
+// held_length_step): made before anything else could see the temporary.
+[[gnu::always_inline]] inline void pay_held_store(Instruction* owed) {
+  if (owed && !assign_due_in_place(owed)) {
+    current_instruction = owed;
+    exec_assign(owed);
+  }
+}
+
+// The step's tail after the call: the ASSIGN of the result and what reads
+// it, as `step` says.
+template <uint8_t kCall, uint8_t kUpdate>
+[[gnu::always_inline]] inline Instruction* run_tail(Instruction* after, uint8_t step) {
+  if (step == kCall) return after;
+  pass_result(after);
+  Instruction* user = next_instruction(after);
+  return step == kUpdate ? update_with_count(user) : tested_count(user);
+}
+
+// PUSH marker, ELEMENT, POP, PUSH alias, CALL length, then the tail that
+// `step` says: returns the instruction after them. `owed`, when not null,
+// is the held truth test's ASSIGN into the temporary that the tail's
+// ASSIGN writes, whose store is made only where that ASSIGN would not
+// overwrite all of it.
+template <uint8_t kCall, uint8_t kUpdate>
+[[gnu::always_inline]] inline Instruction* field_length_step(Instruction* marker, uint8_t step,
+                                                             Instruction* owed) {
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* call = next_instruction(next_instruction(pop));
@@ -151,7 +214,10 @@ namespace {
   const char* lent = kFastPaths && eval_depth + 2 <= kEvalStackSize
                          ? lend_first_argument_text(element, &cell, &length)
                          : nullptr;
-  if (!lent) return call_by_steps(marker);
+  if (!lent) {
+    pay_held_store(owed);
+    return run_tail<kCall, kUpdate>(call_by_steps(marker), step);
+  }
   return_field_text();
   // The marker and the field pushed, then taken off by the call.
   eval_stack[eval_depth] = marker->op1.raw;
@@ -159,8 +225,28 @@ namespace {
   binding_slots[pop->op1.raw] = ref_of(cell);
   current_instruction = call;
   // A record is shorter than the heap: the count is below 2^24.
-  set_count(rv_value(), static_cast<uint32_t>(length));
-  return next_instruction(call);
+  const auto count = static_cast<uint32_t>(length);
+  Value* rv = rv_value();
+  Instruction* after = next_instruction(call);
+  if (step != kCall) {
+    // set_count's first case, @@RV@@ already holding a due text of the
+    // count's length, and the ASSIGN's in place: t takes rv's marks and
+    // the count.
+    const size_t text_length = decimal_digits(count) + 7;
+    if (holds_due_number(rv) && due_text_length(rv) == text_length) {
+      Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + after->op1.ref)->target);
+      if (t->text && fits_in_place(t->text, text_length)) {
+        const auto x = static_cast<float>(count);
+        rv->number = x;
+        store_due_number_in_place(t, due_marks_of(rv), x);
+        Instruction* user = next_instruction(after);
+        return step == kUpdate ? update_with_known_count(user, x) : tested_known_count(user, x);
+      }
+    }
+  }
+  pay_held_store(owed);
+  set_count(rv, count);
+  return run_tail<kCall, kUpdate>(after, step);
 }
 
 // PUSH marker, PUSH v, CALL length, v a VALUE: its text's length, as the
@@ -189,33 +275,34 @@ namespace {
   return next_instruction(call);
 }
 
-}  // namespace
-
-namespace {
-
-// The step's tail after the call: the ASSIGN of the result and what reads
-// it, as `step` says.
-template <uint8_t kCall, uint8_t kUpdate>
-[[gnu::always_inline]] inline Instruction* run_tail(Instruction* after, uint8_t step) {
-  if (step == kCall) return after;
-  pass_result(after);
-  Instruction* user = next_instruction(after);
-  return step == kUpdate ? update_with_count(user) : tested_count(user);
-}
-
 // The variable's family in a function of its own, so that the field's,
 // the hot one, keeps its path short.
-[[gnu::noinline]] Instruction* value_length_step(Instruction* marker) {
+[[gnu::noinline]] Instruction* value_length_step(Instruction* marker, uint8_t step) {
   Instruction* after = length_of_value(marker);
-  return run_tail<kStepValueLength, kStepValueLengthUpdate>(after, planned_steps[ref_of(marker)]);
+  return run_tail<kStepValueLength, kStepValueLengthUpdate>(after, step);
+}
+
+// The call alone, whose result goes to a step of its own, kept apart
+// from the tails so that its path saves no more registers than it uses.
+[[gnu::noinline]] Instruction* field_length_alone(Instruction* marker) {
+  return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, kStepLentLength,
+                                                                   nullptr);
+}
+
+// The call with the ASSIGN of its result and the update or comparison.
+[[gnu::noinline]] Instruction* field_length_tail(Instruction* marker, uint8_t step) {
+  return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, step, nullptr);
 }
 
 }  // namespace
 
+// Each family in a function of its own, reached by a jump: this entry
+// saves no registers.
 [[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
-  if (next_instruction(marker)->opcode != ELEMENT) return value_length_step(marker);
-  Instruction* after = length_of_field(marker);
-  return run_tail<kStepLentLength, kStepLentLengthUpdate>(after, planned_steps[ref_of(marker)]);
+  const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
+  if (step == kStepLentLength) return field_length_alone(marker);
+  if (step >= kStepValueLength) return value_length_step(marker, step);
+  return field_length_tail(marker, step);
 }
 
 }  // namespace quib
