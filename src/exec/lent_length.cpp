@@ -15,9 +15,11 @@
 #include "exec/due_number_steps.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
+#include "exec/jumps.h"
 #include "exec/opcodes.h"
 #include "exec/operations.h"
 #include "plan/steps.h"
+#include "plan/tables.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
 #include "runtime/number_text.h"
@@ -294,6 +296,51 @@ template <uint8_t kCall, uint8_t kUpdate>
   return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, step, nullptr);
 }
 
+// The held truth test as its own step runs it (exec_truth_held): a copy,
+// so that the dispatch loop remains that step's only caller and keeps it
+// inlined. Returns the instruction it goes on at.
+[[gnu::noinline, gnu::cold]] Instruction* held_test_by_steps(Instruction* assign) {
+  if (held_truth_state != kHeldTruthSettled) {
+    if (!assign_due_in_place(assign)) {
+      exec_assign(assign);
+      Instruction* eq = next_instruction(assign);
+      compare_due_numbers(eq);
+      Instruction* jump = next_instruction(eq);
+      if (condition_flag == 0) return jump->next ? next_instruction(jump) : jump;
+      current_instruction = jump;
+      return jump_target(jump);
+    }
+    if (held_truth_state == kHeldTruthAlone) held_truth_state = kHeldTruthSettled;
+  }
+  condition_flag = 0;
+  return next_instruction(next_instruction(next_instruction(assign)));
+}
+
+// ASSIGN t, 1    EQ V(t), 0    GOTO L, the held truth test of an item
+// without a pattern, then the length step of a field whose result's ASSIGN
+// writes t. Where the held test would store the due 1 in place (no block
+// changes, nothing is asked of the heap), the store is owed: the ASSIGN of
+// the result, taking its in-place path, overwrites every byte it would
+// have made (t's number, the high byte of its marks, the terminator that
+// stands for its text), and nothing between reads t. Every other path
+// makes the store first.
+[[gnu::noinline]] Instruction* held_length_step(Instruction* assign, uint8_t step) {
+  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
+  const uint8_t length_step =
+      step == kStepHeldLentLengthUpdate ? kStepLentLengthUpdate : kStepLentLengthTested;
+  const Value* one = value_at(assign->op2.ref);
+  const Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  if (!holds_due_number(one) || !t->text || !fits_in_place(t->text, due_text_length(one)))
+      [[unlikely]] {
+    Instruction* after = held_test_by_steps(assign);
+    if (after != marker) return after;
+    return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, length_step, nullptr);
+  }
+  // The test of 1 against 0 never holds.
+  condition_flag = 0;
+  return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, length_step, assign);
+}
+
 }  // namespace
 
 // Each family in a function of its own, reached by a jump: this entry
@@ -301,6 +348,7 @@ template <uint8_t kCall, uint8_t kUpdate>
 [[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
   const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
   if (step == kStepLentLength) return field_length_alone(marker);
+  if (step >= kStepHeldLentLengthUpdate) return held_length_step(marker, step);
   if (step >= kStepValueLength) return value_length_step(marker, step);
   return field_length_tail(marker, step);
 }

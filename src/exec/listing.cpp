@@ -117,6 +117,8 @@ constexpr const char* kStepNames[] = {
     "push+element+pop+push+push+call+assign+copy",
     "push+element+pop+push+push+push+call+assign+copy",
     "element+pop+match+truth-unread",
+    "truth-held+push+element+pop+push+call+assign+update",
+    "truth-held+push+element+pop+push+call+assign+truth",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -177,6 +179,10 @@ int instructions_covered(const Instruction* in) {
       return 7;
     case kStepLentSubstrOfThreeCopy:
       return 8;
+    case kStepHeldLentLengthUpdate:
+      return 11;
+    case kStepHeldLentLengthTested:
+      return 15;
     default:
       return 0;
   }

@@ -233,12 +233,28 @@ Step lent_call_result_step(const Instruction* marker) {
   return first == kStepElementFirstOfTwo ? kStepLentSubstrOfTwoCopy : kStepLentSubstrOfThreeCopy;
 }
 
+// The step of a held truth test at `assign`: kStepTruthHeld, or its
+// variant that runs on into the length step of a field at the PUSH after
+// its GOTO (kStepLentLengthUpdate or ...Tested) when the ASSIGN of the
+// call's result names the held test's temporary. Nothing in between names
+// that temporary, so the ASSIGN overwrites what the held test stored.
+Step held_step(const Instruction* assign) {
+  const Instruction* jump = next_of(truth_test_at(assign));
+  const Instruction* marker = next_of(jump);
+  if (!settled(marker) || marker->opcode != PUSH) return kStepTruthHeld;
+  const Step length = length_step(marker);
+  if (length != kStepLentLengthUpdate && length != kStepLentLengthTested) return kStepTruthHeld;
+  const Instruction* result = next_of(element_pop_at(next_of(marker)).call);
+  if (result->op1.ref != assign->op1.ref) return kStepTruthHeld;
+  return length == kStepLentLengthUpdate ? kStepHeldLentLengthUpdate : kStepHeldLentLengthTested;
+}
+
 Step plan_step(const Instruction* in) {
   if (in->opcode == PUSH) {
     if (const Step call = length_step(in)) return call;
   }
   if (unbound_truth(in, truth_test_at))
-    return tests_held_truth(in) ? kStepTruthHeld : kStepTruthTest;
+    return tests_held_truth(in) ? held_step(in) : kStepTruthTest;
   if (unbound_truth(in, truth_jump_at)) return kStepTruthJump;
   const UpdateParts update = update_at(in);
   const bool unbound = update.copy && names_no_alias(in) && names_no_alias(update.arithmetic) &&

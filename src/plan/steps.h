@@ -113,9 +113,15 @@ enum Step : uint8_t {
   // kStepElementPopMatchTested where nothing reads the truth value but
   // the test right after it (exec/tested_truth_step.h).
   kStepElementPopMatchGiven,
+  // The held truth test of an item without a pattern (kStepTruthHeld),
+  // then the instructions of kStepLentLengthUpdate (or ...Tested) at the
+  // PUSH after its GOTO, the ASSIGN of the call's result naming the held
+  // test's temporary: that ASSIGN overwrites what the held test stored.
+  kStepHeldLentLengthUpdate,
+  kStepHeldLentLengthTested,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepElementPopMatchGiven;
+inline constexpr uint8_t kLastStep = kStepHeldLentLengthTested;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

@@ -965,6 +965,32 @@ void emit_field_reached(int n, Value* last) {
   emit(COPY, op_value(last), op_value(alias_table[1]));
 }
 
+// What sits in front of the length in the tests below: nothing, or the
+// held truth test of an item without a pattern, whose temporary the
+// length's result then takes (ended at label AWK 9 by end_held_test). The
+// constant 1 as start-up leaves it, a number whose text is due, or with
+// that text written, when the test cannot store it in place.
+enum class Front { kNone, kHeldTest, kHeldTestOfAWrittenOne };
+void emit_front(Front front) {
+  if (front == Front::kNone) return;
+  set_number(one_value, 1);
+  if (front == Front::kHeldTestOfAWrittenOne) text_of(one_value);
+  Symbol* t = new_temporary();
+  emit(ASSIGN, op_symbol(t), op_value(one_value));
+  emit(EQ, op_value(symbol_value(t)), op_value(zero_value));
+  emit_goto("AWK", 9);
+  release_operand(symbol_value(t));
+}
+void end_front(Front front) {
+  if (front != Front::kNone) make_label("AWK", 9);
+}
+constexpr Front kFronts[] = {Front::kNone, Front::kHeldTest, Front::kHeldTestOfAWrittenOne};
+std::string front_name(Front front) {
+  return front == Front::kNone       ? ""
+         : front == Front::kHeldTest ? ", after a held test"
+                                     : ", after a held test of a written 1";
+}
+
 // `v += length($n)` and `v -= length($n)`, n the record or a field, for
 // sums whose text keeps its length or not, a v that holds a text or
 // nothing, and records that leave the field empty: the heap, texts and
@@ -988,31 +1014,35 @@ TEST_F(Steps, LengthsOfFieldsAddedToAVariable) {
       {"v holding a numeric text", SUB, 0, "12.5", false},
       {"the field reached first", ADD, 1, "=0", true},
   };
-  for (const SumCase& c : cases) {
-    Program p;
-    p.build = [&c] {
-      open_records(kLengthRecords);
-      Value* v = variable_value("v");
-      Value* seen = variable_value("seen");
-      set_start(v, c.start);
-      if (c.reach_first) {
-        emit(ELEMENT, op_symbol(field_array), op_value(number(static_cast<float>(c.field))));
-        emit(POP, op_slot(1), op_none());
-        emit(CONCAT, op_value(seen), op_value(alias_table[1]));
-      }
-      Symbol* t = emit_length_of_field(c.field, 0);
-      emit_update(c.opcode, v, symbol_value(t));
-      // The result's text, as @@RV@@ passed it on.
-      emit(CONCAT, op_value(seen), op_value(symbol_value(t)));
-      release_operand(symbol_value(t));
-      Value* last = variable_value("last");
-      emit_field_reached(c.field, last);
-      return std::vector<Value*>{v, rv_value(), symbol_value(t), seen, last};
-    };
-    p.before_run = read_record;
-    p.analyse_fields = true;
-    p.runs = kLengthRuns;
-    expect_same_as_plain(p, c.name);
+  for (const Front front : kFronts) {
+    for (const SumCase& c : cases) {
+      Program p;
+      p.build = [&c, front] {
+        open_records(kLengthRecords);
+        Value* v = variable_value("v");
+        Value* seen = variable_value("seen");
+        set_start(v, c.start);
+        emit_front(front);
+        if (c.reach_first) {
+          emit(ELEMENT, op_symbol(field_array), op_value(number(static_cast<float>(c.field))));
+          emit(POP, op_slot(1), op_none());
+          emit(CONCAT, op_value(seen), op_value(alias_table[1]));
+        }
+        Symbol* t = emit_length_of_field(c.field, 0);
+        emit_update(c.opcode, v, symbol_value(t));
+        // The result's text, as @@RV@@ passed it on.
+        emit(CONCAT, op_value(seen), op_value(symbol_value(t)));
+        release_operand(symbol_value(t));
+        Value* last = variable_value("last");
+        emit_field_reached(c.field, last);
+        end_front(front);
+        return std::vector<Value*>{v, rv_value(), symbol_value(t), seen, last, one_value};
+      };
+      p.before_run = read_record;
+      p.analyse_fields = true;
+      p.runs = kLengthRuns;
+      expect_same_as_plain(p, c.name + front_name(front));
+    }
   }
 }
 
@@ -1036,23 +1066,27 @@ TEST_F(Steps, LengthsOfFieldsComparedAndTested) {
       {"against a text", EQ, 1, "abc"},
       {"against the empty text", NE, 0, ""},
   };
-  for (const TestedCase& c : cases) {
-    Program p;
-    p.build = [&c] {
-      open_records(kLengthRecords);
-      Value* hits = variable_value("hits");
-      set_number(hits, 0);
-      Symbol* t = emit_length_of_field(c.field, 0);
-      emit_tested_comparison(c.opcode, symbol_value(t), constant(c.c), hits, 0);
-      release_operand(symbol_value(t));
-      Value* last = variable_value("last");
-      emit_field_reached(c.field, last);
-      return std::vector<Value*>{hits, rv_value(), symbol_value(t), last};
-    };
-    p.before_run = read_record;
-    p.analyse_fields = true;
-    p.runs = kLengthRuns;
-    expect_same_as_plain(p, c.name);
+  for (const Front front : kFronts) {
+    for (const TestedCase& c : cases) {
+      Program p;
+      p.build = [&c, front] {
+        open_records(kLengthRecords);
+        Value* hits = variable_value("hits");
+        set_number(hits, 0);
+        emit_front(front);
+        Symbol* t = emit_length_of_field(c.field, 0);
+        emit_tested_comparison(c.opcode, symbol_value(t), constant(c.c), hits, 0);
+        release_operand(symbol_value(t));
+        Value* last = variable_value("last");
+        emit_field_reached(c.field, last);
+        end_front(front);
+        return std::vector<Value*>{hits, rv_value(), symbol_value(t), last, one_value};
+      };
+      p.before_run = read_record;
+      p.analyse_fields = true;
+      p.runs = kLengthRuns;
+      expect_same_as_plain(p, c.name + front_name(front));
+    }
   }
 }
 
@@ -1061,32 +1095,37 @@ TEST_F(Steps, LengthsOfFieldsComparedAndTested) {
 // takes a digit more every other record), and the run ends with the same
 // message.
 TEST_F(Steps, LengthsAddedWhileTheHeapFills) {
-  Program p;
-  p.build = [] {
-    std::string records;
-    for (int k = 0; k < 40; ++k)
-      records += std::string(static_cast<size_t>(k * 7 % 45), 'r') + "\n";
-    open_records(records);
-    Value* v = variable_value("v");
-    set_number(v, 1);
-    Symbol* t = emit_length_of_field(0, 0);
-    emit_update(ADD, v, symbol_value(t));
-    release_operand(symbol_value(t));
-    return std::vector<Value*>{v, rv_value()};
-  };
-  p.before_run = [](int k) {
-    read_record(k);
-    // A block kept for good each run, and the run's number: the heap runs
-    // out in the same run.
-    new_text_value(std::string(1800, 'f').c_str(), 1800);
-    std::fprintf(stderr, "%d ", k);
-    Value* v = value_of("v");
-    if (k % 2) set_number(v, v->number * 10);
-  };
-  p.runs = 40;
-  p.analyse_fields = true;
-  const Outcome o = expect_same_as_plain(p, "lengths summed until the heap is full");
-  EXPECT_NE(o.err.find("AWKMEM01E"), std::string::npos) << o.err;
+  for (const Front front : kFronts) {
+    Program p;
+    p.build = [front] {
+      std::string records;
+      for (int k = 0; k < 40; ++k)
+        records += std::string(static_cast<size_t>(k * 7 % 45), 'r') + "\n";
+      open_records(records);
+      Value* v = variable_value("v");
+      set_number(v, 1);
+      emit_front(front);
+      Symbol* t = emit_length_of_field(0, 0);
+      emit_update(ADD, v, symbol_value(t));
+      release_operand(symbol_value(t));
+      end_front(front);
+      return std::vector<Value*>{v, rv_value()};
+    };
+    p.before_run = [](int k) {
+      read_record(k);
+      // A block kept for good each run, and the run's number: the heap runs
+      // out in the same run.
+      new_text_value(std::string(1800, 'f').c_str(), 1800);
+      std::fprintf(stderr, "%d ", k);
+      Value* v = value_of("v");
+      if (k % 2) set_number(v, v->number * 10);
+    };
+    p.runs = 40;
+    p.analyse_fields = true;
+    const Outcome o =
+        expect_same_as_plain(p, "lengths summed until the heap is full" + front_name(front));
+    EXPECT_NE(o.err.find("AWKMEM01E"), std::string::npos) << o.err;
+  }
 }
 
 // `n += length(x)` and `length(x) > c` of a variable, as translated:
@@ -1137,20 +1176,26 @@ TEST_F(Steps, LengthsOfVariablesAddedAndCompared) {
 // The two pushes onto a stack with room for one fail at the marker's or the
 // field's push, planned or not.
 TEST_F(Steps, ALengthOnAFullStackFailsAsWithoutAPlan) {
-  for (int room : {0, 1}) {
-    Program p;
-    p.build = [room] {
-      open_records(kLengthRecords);
-      for (int i = 0; i < kEvalStackSize - room; ++i) emit(PUSH, op_value(one_value), op_none());
-      Symbol* t = emit_length_of_field(1, 0);
-      emit_update(ADD, variable_value("v"), symbol_value(t));
-      return std::vector<Value*>{};
-    };
-    p.before_run = read_record;
-    p.analyse_fields = true;
-    const Outcome o = expect_same_as_plain(p, "room for " + std::to_string(room));
-    EXPECT_NE(o.status, 0);
-    EXPECT_NE(o.err.find("stack overflow"), std::string::npos) << o.err;
+  for (const Front front : kFronts) {
+    for (int room : {0, 1}) {
+      Program p;
+      p.build = [room, front] {
+        open_records(kLengthRecords);
+        for (int i = 0; i < kEvalStackSize - room; ++i) emit(PUSH, op_value(one_value), op_none());
+        emit_front(front);
+        Symbol* t = emit_length_of_field(1, 0);
+        emit_update(ADD, variable_value("v"), symbol_value(t));
+        release_operand(symbol_value(t));
+        end_front(front);
+        return std::vector<Value*>{};
+      };
+      p.before_run = read_record;
+      p.analyse_fields = true;
+      const Outcome o =
+          expect_same_as_plain(p, "room for " + std::to_string(room) + front_name(front));
+      EXPECT_NE(o.status, 0);
+      EXPECT_NE(o.err.find("stack overflow"), std::string::npos) << o.err;
+    }
   }
 }
 
