@@ -149,6 +149,8 @@ int run_list(Instruction* head) {
                                        &&lent_call_result,
                                        &&element_pop_match,
                                        &&lent_length,
+                                       &&lent_length,
+                                       &&lent_length,
                                        &&lent_length};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;

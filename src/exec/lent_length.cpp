@@ -199,14 +199,56 @@ template <uint8_t kCall, uint8_t kUpdate>
   return step == kUpdate ? update_with_count(user) : tested_count(user);
 }
 
+// The same for a field's steps, which may also add to the result before
+// the update (kStepLentLengthSumUpdate): its ASSIGN and arithmetic run as
+// their own step runs them.
+[[gnu::always_inline]] inline Instruction* field_tail(Instruction* after, uint8_t step) {
+  if (step != kStepLentLengthSumUpdate)
+    return run_tail<kStepLentLength, kStepLentLengthUpdate>(after, step);
+  current_instruction = after;
+  exec_assign_arithmetic(after);
+  return update_with_count(next_instruction(next_instruction(after)));
+}
+
+// ASSIGN t, V(@@RV@@)    ADD (or SUB) V(t), y    and the update after them,
+// @@RV@@ holding the due count x with the marks `due`, its text of
+// `length` bytes, and t's block that text: the stores of the ASSIGN and
+// the arithmetic where set_number keeps t's block (its marks for a text of
+// the same length, or those of the sum's length where the block holds it),
+// as exec_assign_arithmetic makes them, t's first store overwritten by the
+// second. Null, with nothing stored, when y is not a numeric text or t's
+// block would change.
+[[gnu::always_inline]] inline Instruction* sum_with_known_count(Instruction* after, Value* t,
+                                                                DueMarks due, size_t length,
+                                                                float x) {
+  Instruction* arithmetic = next_instruction(after);
+  const Value* y = value_at(arithmetic->op2.ref);
+  // The arithmetic's own test of y, as it would be made there.
+  if (!y->text || !value_looks_numeric(y)) return nullptr;
+  const float sum = arithmetic->opcode == ADD ? x + y->number : x - y->number;
+  Instruction* user = next_instruction(arithmetic);
+  if (keeps_fixed6_length(x, length, sum)) {
+    store_due_number_in_place(t, due, sum);
+  } else if (const size_t whole = whole_fixed6_length(sum);
+             whole && fits_in_place(t->text, whole)) {
+    store_due_number_in_place(t, whole, sum);
+  } else {
+    return nullptr;
+  }
+  return update_with_known_count(user, sum);
+}
+
 // PUSH marker, ELEMENT, POP, PUSH alias, CALL length, then the tail that
 // `step` says: returns the instruction after them. `owed`, when not null,
 // is the held truth test's ASSIGN into the temporary that the tail's
 // ASSIGN writes, whose store is made only where that ASSIGN would not
 // overwrite all of it.
-template <uint8_t kCall, uint8_t kUpdate>
+// kSum: the step is kStepLentLengthSumUpdate, whose family has functions
+// of its own, so that the others keep their paths short.
+template <bool kSum>
 [[gnu::always_inline]] inline Instruction* field_length_step(Instruction* marker, uint8_t step,
                                                              Instruction* owed) {
+  if constexpr (kSum) step = kStepLentLengthSumUpdate;
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* call = next_instruction(next_instruction(pop));
@@ -218,7 +260,9 @@ template <uint8_t kCall, uint8_t kUpdate>
                          : nullptr;
   if (!lent) {
     pay_held_store(owed);
-    return run_tail<kCall, kUpdate>(call_by_steps(marker), step);
+    Instruction* after = call_by_steps(marker);
+    return kSum ? field_tail(after, kStepLentLengthSumUpdate)
+                : run_tail<kStepLentLength, kStepLentLengthUpdate>(after, step);
   }
   return_field_text();
   // The marker and the field pushed, then taken off by the call.
@@ -230,7 +274,7 @@ template <uint8_t kCall, uint8_t kUpdate>
   const auto count = static_cast<uint32_t>(length);
   Value* rv = rv_value();
   Instruction* after = next_instruction(call);
-  if (step != kCall) {
+  if (step != kStepLentLength) {
     // set_count's first case, @@RV@@ already holding a due text of the
     // count's length, and the ASSIGN's in place: t takes rv's marks and
     // the count.
@@ -239,16 +283,26 @@ template <uint8_t kCall, uint8_t kUpdate>
       Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + after->op1.ref)->target);
       if (t->text && fits_in_place(t->text, text_length)) {
         const auto x = static_cast<float>(count);
-        rv->number = x;
-        store_due_number_in_place(t, due_marks_of(rv), x);
-        Instruction* user = next_instruction(after);
-        return step == kUpdate ? update_with_known_count(user, x) : tested_known_count(user, x);
+        if constexpr (kSum) {
+          if (Instruction* next =
+                  sum_with_known_count(after, t, due_marks_of(rv), text_length, x)) {
+            rv->number = x;
+            return next;
+          }
+        } else {
+          rv->number = x;
+          store_due_number_in_place(t, due_marks_of(rv), x);
+          Instruction* user = next_instruction(after);
+          return step == kStepLentLengthUpdate ? update_with_known_count(user, x)
+                                               : tested_known_count(user, x);
+        }
       }
     }
   }
   pay_held_store(owed);
   set_count(rv, count);
-  return run_tail<kCall, kUpdate>(after, step);
+  return kSum ? field_tail(after, kStepLentLengthSumUpdate)
+              : run_tail<kStepLentLength, kStepLentLengthUpdate>(after, step);
 }
 
 // PUSH marker, PUSH v, CALL length, v a VALUE: its text's length, as the
@@ -287,13 +341,17 @@ template <uint8_t kCall, uint8_t kUpdate>
 // The call alone, whose result goes to a step of its own, kept apart
 // from the tails so that its path saves no more registers than it uses.
 [[gnu::noinline]] Instruction* field_length_alone(Instruction* marker) {
-  return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, kStepLentLength,
-                                                                   nullptr);
+  return field_length_step<false>(marker, kStepLentLength, nullptr);
 }
 
 // The call with the ASSIGN of its result and the update or comparison.
 [[gnu::noinline]] Instruction* field_length_tail(Instruction* marker, uint8_t step) {
-  return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, step, nullptr);
+  return field_length_step<false>(marker, step, nullptr);
+}
+
+// The call with `v += length(f) + y` after it.
+[[gnu::noinline]] Instruction* field_length_sum(Instruction* marker) {
+  return field_length_step<true>(marker, kStepLentLengthSumUpdate, nullptr);
 }
 
 // The held truth test as its own step runs it (exec_truth_held): a copy,
@@ -324,7 +382,8 @@ template <uint8_t kCall, uint8_t kUpdate>
 // have made (t's number, the high byte of its marks, the terminator that
 // stands for its text), and nothing between reads t. Every other path
 // makes the store first.
-[[gnu::noinline]] Instruction* held_length_step(Instruction* assign, uint8_t step) {
+template <bool kSum>
+[[gnu::always_inline]] inline Instruction* held_length_step(Instruction* assign, uint8_t step) {
   Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
   const uint8_t length_step =
       step == kStepHeldLentLengthUpdate ? kStepLentLengthUpdate : kStepLentLengthTested;
@@ -334,11 +393,17 @@ template <uint8_t kCall, uint8_t kUpdate>
       [[unlikely]] {
     Instruction* after = held_test_by_steps(assign);
     if (after != marker) return after;
-    return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, length_step, nullptr);
+    return field_length_step<kSum>(marker, length_step, nullptr);
   }
   // The test of 1 against 0 never holds.
   condition_flag = 0;
-  return field_length_step<kStepLentLength, kStepLentLengthUpdate>(marker, length_step, assign);
+  return field_length_step<kSum>(marker, length_step, assign);
+}
+[[gnu::noinline]] Instruction* held_length_tail(Instruction* assign, uint8_t step) {
+  return held_length_step<false>(assign, step);
+}
+[[gnu::noinline]] Instruction* held_length_sum(Instruction* assign) {
+  return held_length_step<true>(assign, kStepHeldLentLengthSumUpdate);
 }
 
 }  // namespace
@@ -347,10 +412,23 @@ template <uint8_t kCall, uint8_t kUpdate>
 // saves no registers.
 [[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
   const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
-  if (step == kStepLentLength) return field_length_alone(marker);
-  if (step >= kStepHeldLentLengthUpdate) return held_length_step(marker, step);
-  if (step >= kStepValueLength) return value_length_step(marker, step);
-  return field_length_tail(marker, step);
+  switch (step) {
+    case kStepLentLength:
+      return field_length_alone(marker);
+    case kStepValueLength:
+    case kStepValueLengthUpdate:
+    case kStepValueLengthTested:
+      return value_length_step(marker, step);
+    case kStepHeldLentLengthUpdate:
+    case kStepHeldLentLengthTested:
+      return held_length_tail(marker, step);
+    case kStepLentLengthSumUpdate:
+      return field_length_sum(marker);
+    case kStepHeldLentLengthSumUpdate:
+      return held_length_sum(marker);
+    default:  // kStepLentLengthUpdate, kStepLentLengthTested
+      return field_length_tail(marker, step);
+  }
 }
 
 }  // namespace quib

@@ -119,6 +119,8 @@ constexpr const char* kStepNames[] = {
     "element+pop+match+truth-unread",
     "truth-held+push+element+pop+push+call+assign+update",
     "truth-held+push+element+pop+push+call+assign+truth",
+    "push+element+pop+push+call+assign+arithmetic+update",
+    "truth-held+push+element+pop+push+call+assign+arithmetic+update",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
 
@@ -183,6 +185,10 @@ int instructions_covered(const Instruction* in) {
       return 11;
     case kStepHeldLentLengthTested:
       return 15;
+    case kStepLentLengthSumUpdate:
+      return 9;
+    case kStepHeldLentLengthSumUpdate:
+      return 12;
     default:
       return 0;
   }

@@ -152,12 +152,39 @@ Step tested_step(const Instruction* c, Step single) {
   }
 }
 
+// Whether `v += t` or `v -= t` (the unbound update's shape, v not @@RV@@)
+// starts at `user`, t the VALUE of the temporary that `after` assigns.
+bool updates_with(const Instruction* user, const Instruction* after, Ref rv) {
+  const Ref t = deref<Symbol>(after->op1.ref)->target;
+  const UpdateParts update = update_at(user);
+  return update.copy && names_no_alias(user) && names_no_alias(update.arithmetic) &&
+         names_no_alias(update.copy) && fixed_update_shape(user, update.arithmetic, update.copy) &&
+         (update.arithmetic->opcode == ADD || update.arithmetic->opcode == SUB) &&
+         update.arithmetic->op2.ref == t && user->op2.ref != rv;
+}
+
+// Whether the ASSIGN of the result at `after` (into a temporary t, naming
+// no alias) is followed by an addition or subtraction on t of a VALUE
+// naming no alias (the unbound kAssignArithmetic shape), then by `v += t`
+// or `v -= t`.
+bool sums_into_update(const Instruction* after, Ref rv) {
+  const Instruction* arithmetic = assign_arithmetic_at(after);
+  if (!arithmetic || !settled(arithmetic) || !names_no_alias(arithmetic) ||
+      !fixed_assign_arithmetic_shape(after, arithmetic) ||
+      (arithmetic->opcode != ADD && arithmetic->opcode != SUB))
+    return false;
+  const Instruction* user = next_of(arithmetic);
+  return settled(user) && updates_with(user, after, rv);
+}
+
 // What reads the result of a call of length right after it, from
 // `after`, the instruction after the CALL: `kCall` when the result is not
 // passed into a temporary t there, `kCall + 1` when that ASSIGN is followed
 // by `v += t` or `v -= t` (the unbound update's shape, v not @@RV@@),
 // `kCall + 2` when by a comparison of t whose truth value is tested at
-// once (as tested_step plans it), else `kCall` too. The instructions' own
+// once (as tested_step plans it), kStepLentLengthSumUpdate for a field's
+// call when by `t + y` or `t - y` and then `v += t` or `v -= t`
+// (sums_into_update), else `kCall` too. The instructions' own
 // plans are asked of the functions plan_step asks, not of plan_step
 // itself, which stays free of recursion.
 Step length_user_step(const Instruction* after, Step call) {
@@ -167,12 +194,8 @@ Step length_user_step(const Instruction* after, Step call) {
     return call;
   const Ref t = deref<Symbol>(after->op1.ref)->target;
   const Instruction* user = next_of(after);
-  if (const UpdateParts update = update_at(user);
-      update.copy && names_no_alias(user) && names_no_alias(update.arithmetic) &&
-      names_no_alias(update.copy) && fixed_update_shape(user, update.arithmetic, update.copy) &&
-      (update.arithmetic->opcode == ADD || update.arithmetic->opcode == SUB) &&
-      update.arithmetic->op2.ref == t && user->op2.ref != rv)
-    return static_cast<Step>(call + 1);
+  if (updates_with(user, after, rv)) return static_cast<Step>(call + 1);
+  if (call == kStepLentLength && sums_into_update(after, rv)) return kStepLentLengthSumUpdate;
   const Step compared = tested_step(user, single_step(user));
   if ((compared == kStepEqualTested || compared == kStepNotEqualTested ||
        compared == kStepOrderedTested) &&
@@ -235,7 +258,7 @@ Step lent_call_result_step(const Instruction* marker) {
 
 // The step of a held truth test at `assign`: kStepTruthHeld, or its
 // variant that runs on into the length step of a field at the PUSH after
-// its GOTO (kStepLentLengthUpdate or ...Tested) when the ASSIGN of the
+// its GOTO (kStepLentLengthUpdate, ...Tested or ...SumUpdate) when the ASSIGN of the
 // call's result names the held test's temporary. Nothing in between names
 // that temporary, so the ASSIGN overwrites what the held test stored.
 Step held_step(const Instruction* assign) {
@@ -243,10 +266,19 @@ Step held_step(const Instruction* assign) {
   const Instruction* marker = next_of(jump);
   if (!settled(marker) || marker->opcode != PUSH) return kStepTruthHeld;
   const Step length = length_step(marker);
-  if (length != kStepLentLengthUpdate && length != kStepLentLengthTested) return kStepTruthHeld;
+  if (length != kStepLentLengthUpdate && length != kStepLentLengthTested &&
+      length != kStepLentLengthSumUpdate)
+    return kStepTruthHeld;
   const Instruction* result = next_of(element_pop_at(next_of(marker)).call);
   if (result->op1.ref != assign->op1.ref) return kStepTruthHeld;
-  return length == kStepLentLengthUpdate ? kStepHeldLentLengthUpdate : kStepHeldLentLengthTested;
+  switch (length) {
+    case kStepLentLengthUpdate:
+      return kStepHeldLentLengthUpdate;
+    case kStepLentLengthTested:
+      return kStepHeldLentLengthTested;
+    default:
+      return kStepHeldLentLengthSumUpdate;
+  }
 }
 
 Step plan_step(const Instruction* in) {

@@ -119,9 +119,15 @@ enum Step : uint8_t {
   // test's temporary: that ASSIGN overwrites what the held test stored.
   kStepHeldLentLengthUpdate,
   kStepHeldLentLengthTested,
+  // kStepLentLength, then ASSIGN t, V(@@RV@@) and ADD (or SUB) V(t), x
+  // (kAssignArithmetic) and `v += t` or `v -= t` (kUpdate), naming no
+  // alias: `v += length(f) + x`.
+  kStepLentLengthSumUpdate,
+  // The held truth test, then that step, as kStepHeldLentLengthUpdate.
+  kStepHeldLentLengthSumUpdate,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepHeldLentLengthTested;
+inline constexpr uint8_t kLastStep = kStepHeldLentLengthSumUpdate;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

@@ -1046,6 +1046,53 @@ TEST_F(Steps, LengthsOfFieldsAddedToAVariable) {
   }
 }
 
+// `v += length($n) + y` and `v -= length($n) - y`, as translated: the
+// result's ASSIGN, the arithmetic on its temporary, then the update. y a
+// constant, a number whose text is due, a numeric text or a text that is
+// not numeric, so that the sum keeps the length's digits, takes more, or
+// fewer, turns negative, or counts y as 0; after nothing or a held test.
+TEST_F(Steps, LengthsOfFieldsSummedThenAddedToAVariable) {
+  struct SumCase {
+    const char* name;
+    uint16_t sum;     // ADD or SUB, on the length
+    uint16_t update;  // ADD or SUB, on v
+    int field;
+    const char* y;  // as set_start: "=N" a due number, else a field's text
+  };
+  const SumCase cases[] = {
+      {"plus one, as the scanner makes 1", ADD, ADD, 0, "1"},
+      {"plus a due number that adds digits", ADD, ADD, 1, "=95"},
+      {"minus a numeric text, below zero", SUB, SUB, 2, "7.5"},
+      {"plus a text that is not numeric", ADD, ADD, 0, "abc"},
+      {"minus a fraction", SUB, ADD, 1, "=0.25"},
+  };
+  for (const Front front : kFronts) {
+    for (const SumCase& c : cases) {
+      Program p;
+      p.build = [&c, front] {
+        open_records(kLengthRecords);
+        Value* v = variable_value("v");
+        Value* y = variable_value("y");
+        set_number(v, 3);
+        set_start(y, c.y);
+        emit_front(front);
+        Symbol* t = emit_length_of_field(c.field, 0);
+        emit(c.sum, op_value(symbol_value(t)), op_value(y));
+        emit_update(c.update, v, symbol_value(t));
+        release_operand(symbol_value(t));
+        Value* last = variable_value("last");
+        emit_field_reached(c.field, last);
+        end_front(front);
+        return std::vector<Value*>{v, y, rv_value(), symbol_value(t), last, one_value};
+      };
+      p.before_run = read_record;
+      p.analyse_fields = true;
+      p.runs = kLengthRuns;
+      expect_same_as_plain(p, c.name + front_name(front));
+    }
+  }
+}
+
 // `length($n) op c` tested as a pattern tests it: every comparison, against
 // numbers and a text, both outcomes.
 TEST_F(Steps, LengthsOfFieldsComparedAndTested) {

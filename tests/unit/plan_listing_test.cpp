@@ -112,7 +112,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "COPY alias 1, V(@t0) | plain (in bound-update)\n"
        "HALT | plain\n"},
       // length words of the benchmark: the record lent to length, its result
-      // passed into a temporary and added to n, all in the call's step.
+      // passed into a temporary and added to n, all in one step with the
+      // held test in front, whose temporary the result takes.
       {"{ n += length($0) }",
        "ASSIGN @t0, one_value | truth-held+push+element+pop+push+call+assign+update\n"
        "EQ V(@t0), zero_value | equal (in truth-held+push+element+pop+push+call+assign+update)\n"
@@ -187,22 +188,30 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "MUL V(@t1), V(@t0) | arithmetic (in update)\n"
        "COPY V(n), V(@t1) | copy (in update)\n"
        "HALT | plain\n"},
-      // W4: the record lent to length, its result the left operand of a sum.
+      // W4: the record lent to length, its result the left operand of a sum
+      // that is added to t, all with the held test in one step.
       {"{ t += length($0) + NF }",
-       "ASSIGN @t0, one_value | truth-held\n"
-       "EQ V(@t0), zero_value | equal (in truth-held)\n"
-       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
-       "PUSH marker | push+element+pop+push+call\n"
-       "ELEMENT $$$$, \"0.000000\" | element+pop+push+call (in push+element+pop+push+call) | $0 "
-       "text lent\n"
-       "POP slot 0 | pop (in push+element+pop+push+call)\n"
-       "PUSH alias 0 | plain (in push+element+pop+push+call)\n"
-       "CALL length | call (in push+element+pop+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign+arithmetic\n"
-       "ADD V(@t0), V(NF) | arithmetic (in assign+arithmetic)\n"
-       "ASSIGN @t1, V(t) | update\n"
-       "ADD V(@t1), V(@t0) | arithmetic (in update)\n"
-       "COPY V(t), V(@t1) | copy (in update)\n"
+       "ASSIGN @t0, one_value | truth-held+push+element+pop+push+call+assign+arithmetic+update\n"
+       "EQ V(@t0), zero_value | equal (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "PUSH marker | push+element+pop+push+call+assign+arithmetic+update (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+call (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update) | $0 text lent\n"
+       "POP slot 0 | pop (in truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "PUSH alias 0 | plain (in truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "CALL length | call (in truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+arithmetic (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ADD V(@t0), V(NF) | arithmetic (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ASSIGN @t1, V(t) | update (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ADD V(@t1), V(@t0) | arithmetic (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
+       "COPY V(t), V(@t1) | copy (in "
+       "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
        "HALT | plain\n"},
       // W5: printf reads its arguments' numbers.
       {"{ printf \"%-10s %6d %8.2f\\n\", $1, $2, $3 }",
@@ -707,6 +716,98 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 2 | pop (in print)\n"
        "PUSH alias 2 | plain (in print)\n"
        "CALL print | call (in print)\n"
+       "HALT | plain\n"},
+      // The true arm of a pattern's truth value is a held test too, and the
+      // action's length takes its temporary; `- 1` after the length, then
+      // the update.
+      {"NR > 1 { t -= length($2) - 1 }",
+       "GT V(NR), \"1.000000\" | ordered+truth\n"
+       "GOTO \"RLS\" 0 | goto (in ordered+truth)\n"
+       "ASSIGN @t0, zero_value | truth-jump (in ordered+truth)\n"
+       "GOTO \"RLX\" 0 | goto (in ordered+truth)\n"
+       "ASSIGN @t0, one_value | truth-held+push+element+pop+push+call+assign+arithmetic+update (in "
+       "ordered+truth)\n"
+       "EQ V(@t0), zero_value | equal (in ordered+truth)\n"
+       "GOTO \"AWK\" 1 | goto (in ordered+truth)\n"
+       "PUSH marker | push+element+pop+push+call+assign+arithmetic+update\n"
+       "ELEMENT $$$$, \"2.000000\" | element+pop+push+call (in "
+       "push+element+pop+push+call+assign+arithmetic+update) | $2 text lent\n"
+       "POP slot 0 | pop (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "PUSH alias 0 | plain (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "CALL length | call (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+arithmetic (in "
+       "push+element+pop+push+call+assign+arithmetic+update)\n"
+       "SUB V(@t0), \"1.000000\" | arithmetic (in "
+       "push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ASSIGN @t1, V(t) | update (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "SUB V(@t1), V(@t0) | arithmetic (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "COPY V(t), V(@t1) | copy (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "HALT | plain\n"},
+      // An if at the start of an action: the held test, the length and the
+      // comparison with its tested truth value, one step.
+      {"{ if (length($1) > 2) c++ }",
+       "ASSIGN @t0, one_value | truth-held+push+element+pop+push+call+assign+truth\n"
+       "EQ V(@t0), zero_value | equal (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "PUSH marker | push+element+pop+push+call+assign+truth (in "
+       "truth-held+push+element+pop+push+call+assign+truth)\n"
+       "ELEMENT $$$$, \"1.000000\" | element+pop+push+call (in "
+       "truth-held+push+element+pop+push+call+assign+truth) | $1 text lent\n"
+       "POP slot 0 | pop (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "PUSH alias 0 | plain (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "CALL length | call (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign-temporary (in "
+       "truth-held+push+element+pop+push+call+assign+truth)\n"
+       "GT V(@t0), \"2.000000\" | ordered+truth (in "
+       "truth-held+push+element+pop+push+call+assign+truth)\n"
+       "GOTO \"RLS\" 2 | goto (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "ASSIGN @t1, zero_value | truth-jump (in "
+       "truth-held+push+element+pop+push+call+assign+truth)\n"
+       "GOTO \"RLX\" 2 | goto (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "ASSIGN @t1, one_value | truth-held (in "
+       "truth-held+push+element+pop+push+call+assign+truth)\n"
+       "EQ V(@t1), zero_value | equal (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "GOTO \"TFL\" 1 | goto (in truth-held+push+element+pop+push+call+assign+truth)\n"
+       "ASSIGN @t0, V(c) | assign-temporary\n"
+       "ADD V(c), one_value | arithmetic\n"
+       "HALT | plain\n"},
+      // A product after the length is no sum: the call's step alone.
+      {"{ t += length($0) * NF }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "PUSH marker | push+element+pop+push+call\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+call (in push+element+pop+push+call) | $0 "
+       "text lent\n"
+       "POP slot 0 | pop (in push+element+pop+push+call)\n"
+       "PUSH alias 0 | plain (in push+element+pop+push+call)\n"
+       "CALL length | call (in push+element+pop+push+call)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+arithmetic\n"
+       "MUL V(@t0), V(NF) | arithmetic (in assign+arithmetic)\n"
+       "ASSIGN @t1, V(t) | update\n"
+       "ADD V(@t1), V(@t0) | arithmetic (in update)\n"
+       "COPY V(t), V(@t1) | copy (in update)\n"
+       "HALT | plain\n"},
+      // A statement between the held test and the length: the length's
+      // step takes the sum and the update without the test.
+      {"{ x = 1; t += length($0) + 1 }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "COPY V(x), \"1.000000\" | copy\n"
+       "PUSH marker | push+element+pop+push+call+assign+arithmetic+update\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+call (in "
+       "push+element+pop+push+call+assign+arithmetic+update) | $0 text lent\n"
+       "POP slot 0 | pop (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "PUSH alias 0 | plain (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "CALL length | call (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+arithmetic (in "
+       "push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ADD V(@t0), \"1.000000\" | arithmetic (in "
+       "push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ASSIGN @t1, V(t) | update (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "ADD V(@t1), V(@t0) | arithmetic (in push+element+pop+push+call+assign+arithmetic+update)\n"
+       "COPY V(t), V(@t1) | copy (in push+element+pop+push+call+assign+arithmetic+update)\n"
        "HALT | plain\n"},
   };
 #if defined(QUIB_PLAIN)
