@@ -412,23 +412,15 @@ template <bool kSum>
 // saves no registers.
 [[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
   const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
-  switch (step) {
-    case kStepLentLength:
-      return field_length_alone(marker);
-    case kStepValueLength:
-    case kStepValueLengthUpdate:
-    case kStepValueLengthTested:
-      return value_length_step(marker, step);
-    case kStepHeldLentLengthUpdate:
-    case kStepHeldLentLengthTested:
-      return held_length_tail(marker, step);
-    case kStepLentLengthSumUpdate:
-      return field_length_sum(marker);
-    case kStepHeldLentLengthSumUpdate:
-      return held_length_sum(marker);
-    default:  // kStepLentLengthUpdate, kStepLentLengthTested
-      return field_length_tail(marker, step);
+  // The commonest first: the steps behind a held test.
+  if (step >= kStepHeldLentLengthUpdate) {
+    if (step <= kStepHeldLentLengthTested) return held_length_tail(marker, step);
+    if (step == kStepHeldLentLengthSumUpdate) return held_length_sum(marker);
+    return field_length_sum(marker);
   }
+  if (step == kStepLentLength) return field_length_alone(marker);
+  if (step >= kStepValueLength) return value_length_step(marker, step);
+  return field_length_tail(marker, step);
 }
 
 }  // namespace quib
