@@ -4,9 +4,11 @@
 // length reads its argument's text alone, so when the field's text still
 // waits in the record buffer its length is the length the split found.
 // The stack, the binding slot and @@RV@@ are left as the five instructions
-// leave them; the update and the comparison after them make the stores
-// their handlers make when every VALUE keeps its block, and run the
-// handlers otherwise.
+// leave them; the update, the sum and the comparison after them make the
+// stores their handlers make when every VALUE keeps its block, and run the
+// handlers otherwise. A held truth test in front, whose temporary the
+// result is passed into, has its store of 1 made only where that ASSIGN
+// does not overwrite it.
 #include "exec/lent_length.h"
 
 #include <cstring>
@@ -375,18 +377,20 @@ template <bool kSum>
 }
 
 // ASSIGN t, 1    EQ V(t), 0    GOTO L, the held truth test of an item
-// without a pattern, then the length step of a field whose result's ASSIGN
-// writes t. Where the held test would store the due 1 in place (no block
-// changes, nothing is asked of the heap), the store is owed: the ASSIGN of
-// the result, taking its in-place path, overwrites every byte it would
-// have made (t's number, the high byte of its marks, the terminator that
-// stands for its text), and nothing between reads t. Every other path
-// makes the store first.
+// without a pattern (or of a pattern's true arm, entered at its ASSIGN),
+// then the length step of a field whose result's ASSIGN writes t. Where
+// the held test would store the due 1 in place (no block changes, nothing
+// is asked of the heap), the store is owed: the ASSIGN of the result,
+// taking its in-place path, overwrites every byte it would have made (t's
+// number, the high byte of its marks, the terminator that stands for its
+// text), and nothing between reads t. Every other path makes the store
+// first.
 template <bool kSum>
 [[gnu::always_inline]] inline Instruction* held_length_step(Instruction* assign, uint8_t step) {
   Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
-  const uint8_t length_step =
-      step == kStepHeldLentLengthUpdate ? kStepLentLengthUpdate : kStepLentLengthTested;
+  const uint8_t length_step = kSum                                ? kStepLentLengthSumUpdate
+                              : step == kStepHeldLentLengthUpdate ? kStepLentLengthUpdate
+                                                                  : kStepLentLengthTested;
   const Value* one = value_at(assign->op2.ref);
   const Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
   if (!holds_due_number(one) || !t->text || !fits_in_place(t->text, due_text_length(one)))
