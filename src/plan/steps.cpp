@@ -318,8 +318,8 @@ Step plan_step(const Instruction* in) {
   return tested_step(in, single);
 }
 
-// Whether the temporary of the held truth tests is named by those tests
-// alone: their ASSIGNs of 1 and their EQs. Every temporary is named only
+// Whether every held truth test names one temporary, and that temporary
+// is named by those tests alone: their ASSIGNs of 1 and their EQs. Every temporary is named only
 // by instructions, so then nothing but the tests writes or reads it.
 HeldTruthState held_truth_temporary(const Instruction* const* lists, size_t count) {
   Ref symbol = 0, value = 0;
@@ -336,7 +336,10 @@ HeldTruthState held_truth_temporary(const Instruction* const* lists, size_t coun
   for (size_t k = 0; k < count; ++k) {
     const Instruction* held_test = nullptr;  // the EQ of the last held ASSIGN
     for (const Instruction* in = lists[k]; in; in = next_of(in)) {
-      if (planned_steps[ref_of(in)] == kStepTruthHeld && in->op1.ref == symbol) {
+      if (planned_steps[ref_of(in)] == kStepTruthHeld) {
+        // The state is one for every held test, so they must all give
+        // their 1 to the same temporary.
+        if (in->op1.ref != symbol) return kHeldTruthShared;
         held_test = truth_test_at(in);
         continue;
       }

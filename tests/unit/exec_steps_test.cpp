@@ -569,9 +569,11 @@ TEST_F(Steps, HeldTruthTestsLeaveWhatTheirInstructionsLeave) {
   struct HeldCase {
     const char* name;
     bool shared;  // an op-assignment after the test takes the same temporary
+    bool second;  // a held test of another temporary, which a 0 is given first
   };
   for (const HeldCase hc :
-       {HeldCase{"temporary alone", false}, HeldCase{"temporary shared", true}}) {
+       {HeldCase{"temporary alone", false, false}, HeldCase{"temporary shared", true, false},
+        HeldCase{"a second temporary", false, true}}) {
     Program p;
     p.build = [hc] {
       // As the program's start-up makes it: a number whose text is due.
@@ -588,7 +590,22 @@ TEST_F(Steps, HeldTruthTestsLeaveWhatTheirInstructionsLeave) {
       make_label("AWK", 0);
       emit_truth_test(one_value);
       emit(COPY, op_value(seen), op_value(hits));
-      return std::vector<Value*>{hits, seen, symbol_value(lookup_symbol("@t0"))};
+      if (hc.second) {
+        // The first temporary is named by held tests alone; this one is
+        // written by another instruction as well, so no held test may
+        // leave its 1 unstored.
+        Symbol* first = new_temporary();  // taken so that the next is @t1
+        Symbol* other = new_temporary();
+        emit(ASSIGN, op_symbol(other), op_value(zero_value));
+        emit(ASSIGN, op_symbol(other), op_value(one_value));
+        emit(EQ, op_value(symbol_value(other)), op_value(zero_value));
+        emit_goto("AWK", 1);
+        make_label("AWK", 1);
+        release_operand(symbol_value(other));
+        release_operand(symbol_value(first));
+      }
+      return std::vector<Value*>{hits, seen, symbol_value(lookup_symbol("@t0")),
+                                 symbol_value(lookup_symbol("@t1"))};
     };
     p.runs = 4;
     expect_same_as_plain(p, hc.name);
