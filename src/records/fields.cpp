@@ -164,6 +164,11 @@ uint64_t held_high = 0;
 char held_bytes[kMaxBuffer];
 // The number of fields the last split found.
 int split_count = 0;
+// NF's number and text. While no instruction names NF, nothing but the
+// clearing after each record reads it, and that reads split_count instead:
+// NF is then set only where its text changes length.
+CounterText nf_text;
+bool nf_unnamed = false;
 // Whether the last short split took a field's room elsewhere than in its
 // spare block.
 bool split_took_room = false;
@@ -390,6 +395,11 @@ inline void scan_pending_number(int n) {
   if (may_start_number(text[0])) scan_pending_text(n, text, pending[n].length);
 }
 }  // namespace
+
+void note_unnamed_field_count(bool unnamed) {
+  nf_unnamed = unnamed;
+  nf_text.set_unnamed(unnamed);
+}
 
 void note_unnamed_field_separator(bool unnamed) {
   separators.unnamed = unnamed;
@@ -830,8 +840,7 @@ void split_record() {
   // (record_text_pending, before the split, has set field_texts_pending.)
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
     store_reached_fields();
-  static CounterText nf_text;
-  nf_text.set(symbol_value(nf()), count);
+  nf_text.count(nf(), count);
 }
 
 namespace {
@@ -852,13 +861,16 @@ void clear_fields() {
   // NF is the program's to change: truncated toward zero, and compared
   // before it is converted, so that any number (negative, huge, not a
   // number) is safe. Elements a program appended after the 100 fields are
-  // ordinary array elements and stay.
-  const float last_position = symbol_value(nf())->number;
+  // ordinary array elements and stay. An unnamed NF holds the count of the
+  // last split.
+  const bool counted = kFastPaths && nf_unnamed;
+  const float last_position =
+      counted ? static_cast<float>(split_count) : symbol_value(nf())->number;
   // Mostly NF is below 63 and no field past 63 was found or reached: the
   // same steps on the low word of each set alone.
-  if (kFastPaths && last_position >= 0.0f && last_position < 63.0f && !pending_high &&
-      !touched_high) {
-    const int released_to = static_cast<int>(last_position);
+  if (kFastPaths && (counted ? split_count < 63 : last_position >= 0.0f && last_position < 63.0f) &&
+      !pending_high && !touched_high) {
+    const int released_to = counted ? split_count : static_cast<int>(last_position);
     const uint64_t below = (uint64_t{2} << released_to) - 1;  // positions 0..released_to
     for (uint64_t kept = pending_low & ~below; kept; kept &= kept - 1)
       store_pending_field(__builtin_ctzll(kept));

@@ -57,6 +57,10 @@ inline bool fields_held = false;
 /// until told otherwise). The texts of the rest are stored without reading
 /// a number.
 void set_observed_field_numbers(uint64_t low, uint64_t high);
+/// Whether no instruction names NF: it is then set only where its text
+/// changes length, and the clearing after a record counts the fields of
+/// the last split.
+void note_unnamed_field_count(bool unnamed);
 /// Whether no instruction names FS: its text is then read once, at the
 /// first split, and never looked at again.
 void note_unnamed_field_separator(bool unnamed);
