@@ -844,6 +844,51 @@ void split_record() {
 }
 
 namespace {
+// The quick split of a record whose layout is not known: as split_record
+// splits it when no cell of fields 1..63 holds a text.
+[[gnu::noinline]] int split_unknown_layout(uint64_t bits) {
+  if (first_rooms() != layout_rooms) forget_layouts();
+  const uint64_t after_separator = bits << 1 | 1;
+  split_took_room = false;
+  const int count = split_short_record<true>(~bits & after_separator, bits & ~after_separator);
+  if (!split_took_room && count <= kLayoutFields) remember_layout(bits, count);
+  return count;
+}
+}  // namespace
+
+bool split_quickly() {
+  // Mostly the record follows a cleared one: no field waits or is held, and
+  // no cell of fields 0..63 holds a text, so $0's room is its spare block
+  // when that fits. Anything else takes the general way.
+  if (touched_low != 0) return false;
+  if (!separators.fixed && !separators.fs.same_as(symbol_value(fs_symbol))) return false;
+  const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
+  const size_t length = record_length();
+  if (!spare_fits(0, length)) return false;
+  pending[0] = {0, static_cast<uint16_t>(length)};
+  pending_low |= 1;
+  field_texts_pending = true;
+  const uint64_t bits = separator_window(record, length, 0, separators.separates);
+  int count;
+  if (bits == ~uint64_t{0} << length && keys_in_order >= 1 &&
+      spare_top[1] - static_cast<uint32_t>(length) < 64) {
+    // No separator: the record is its one field, and it fits its spare.
+    pending[1] = {0, static_cast<uint16_t>(length)};
+    pending_low |= 2;
+    count = 1;
+  } else if (const KnownLayout& slot = layout_slot(bits); first_rooms() == layout_rooms &&
+                                                          slot.separators == bits &&
+                                                          slot.generation == layout_generation) {
+    count = take_known_layout(slot);
+  } else {
+    count = split_unknown_layout(bits);
+  }
+  split_count = count;
+  nf_text.count(nf(), count);
+  return true;
+}
+
+namespace {
 // Gives field n's text block (it has one) back: kept as the field's spare
 // when it has none, else released.
 inline void release_field_text(int n) {

@@ -350,9 +350,42 @@ namespace {
   return 1;
 }
 
+// FNR and NR take the counts of the record just read.
+[[gnu::noinline]] void count_records() {
+  if (!nr_symbol) nr_symbol = lookup_symbol("NR");
+  fnr_text.count(fnr_symbol, fnr_counter);
+  nr_text.count(nr_symbol, nr_counter);
+  if (kFastPaths && counters_unnamed) {
+    counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
+                                    nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
+  }
+}
+
+// A line read the quick way that the quick split does not take: split the
+// general way, as next_record splits any record.
+[[gnu::noinline]] void split_line_read() {
+  record_text_pending(length);
+  split_record();
+  if (kFastPaths && nr_counter < counters_quiet_until) return;
+  count_records();
+}
+
 }  // namespace
 
 int next_record() {
+  // Mostly the record follows a cleared one, is a line that lies whole in
+  // the block, and is split the quick way.
+  if (lines_ready && !field_texts_pending && read_line_in_block()) {
+    ++nr_counter;
+    ++fnr_counter;
+    if (length - 1 < 63 && split_quickly()) {
+      if (nr_counter < counters_quiet_until) return 0;
+      count_records();
+      return 0;
+    }
+    split_line_read();
+    return 0;
+  }
   // getline reads a record while the fields of the last one may still wait
   // for their texts in the record buffer.
   if (field_texts_pending) hold_pending_fields();
@@ -366,13 +399,7 @@ int next_record() {
   split_record();
   if (fields_held) settle_held_fields(true);
   if (kFastPaths && nr_counter < counters_quiet_until) return 0;
-  if (!nr_symbol) nr_symbol = lookup_symbol("NR");
-  fnr_text.count(fnr_symbol, fnr_counter);
-  nr_text.count(nr_symbol, nr_counter);
-  if (kFastPaths && counters_unnamed) {
-    counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
-                                    nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
-  }
+  count_records();
   return 0;
 }
 
