@@ -87,7 +87,8 @@ struct KnownLayout {
   uint8_t places[2 * kLayoutFields];  // start and length of fields 1..8
   uint64_t separators;
   uint32_t generation;
-  int32_t count;
+  uint16_t count;
+  uint16_t fields;  // the bits of fields 1..count
 };
 constexpr int kLayoutSlotBits = 10;
 KnownLayout known_layouts[1 << kLayoutSlotBits];
@@ -127,7 +128,8 @@ inline const KnownLayout* known_layout(uint64_t separators) {
   }
   slot.separators = separators;
   slot.generation = layout_generation;
-  slot.count = count;
+  slot.count = static_cast<uint16_t>(count);
+  slot.fields = static_cast<uint16_t>((2u << count) - 2);
 }
 // Writes the places of the layout's fields, and no other.
 [[gnu::noinline]] void write_known_places_one_by_one(const KnownLayout& layout) {
@@ -135,13 +137,15 @@ inline const KnownLayout* known_layout(uint64_t separators) {
     pending[n] = {layout.places[2 * n - 2], layout.places[2 * n - 1]};
 }
 // The split of a record of a known layout: the places of its fields are
-// written and the fields marked pending. Returns the count.
+// written and the fields marked pending. Returns the count. `kMayHold`:
+// a getline may hold the fields of the record before.
+template <bool kMayHold = true>
 inline int take_known_layout(const KnownLayout& layout) {
 #if defined(__SSE2__)
   // Mostly all 8 places at once, each byte widened to the 16-bit half of
   // a place; those past the count belong to no field, unless a getline
   // holds the fields of the record before, whose places they are.
-  if (!fields_held) [[likely]] {
+  if (!kMayHold || !fields_held) [[likely]] {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.places));
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[1]), _mm_unpacklo_epi8(bytes, zero));
@@ -152,7 +156,7 @@ inline int take_known_layout(const KnownLayout& layout) {
 #else
   write_known_places_one_by_one(layout);
 #endif
-  pending_low |= (uint64_t{2} << layout.count) - 2;
+  pending_low |= layout.fields;
   return layout.count;
 }
 
@@ -845,46 +849,66 @@ void split_record() {
 
 namespace {
 // The quick split of a record whose layout is not known: as split_record
-// splits it when no cell of fields 1..63 holds a text.
-[[gnu::noinline]] int split_unknown_layout(uint64_t bits) {
+// splits it when no cell of fields 1..63 holds a text, and its end.
+[[gnu::noinline]] void split_unknown_layout(uint64_t bits) {
   if (first_rooms() != layout_rooms) forget_layouts();
   const uint64_t after_separator = bits << 1 | 1;
   split_took_room = false;
   const int count = split_short_record<true>(~bits & after_separator, bits & ~after_separator);
   if (!split_took_room && count <= kLayoutFields) remember_layout(bits, count);
-  return count;
+  split_count = count;
+  nf_text.count(nf(), count);
+}
+
+[[gnu::noinline]] uint64_t separator_window_of_record() {
+  return separator_window(reinterpret_cast<const unsigned char*>(record_text()), record_length(), 0,
+                          separators.separates);
 }
 }  // namespace
 
 bool split_quickly() {
   // Mostly the record follows a cleared one: no field waits or is held, and
-  // no cell of fields 0..63 holds a text, so $0's room is its spare block
-  // when that fits. Anything else takes the general way.
-  if (touched_low != 0) return false;
+  // no cell of fields 0..63 holds a text (none is touched), so $0's room is
+  // its spare block when that fits. Anything else takes the general way.
+  // What the calls here may change is read again after them, so that the
+  // way keeps no register across them.
+  if (touched_low != 0 || !nf_symbol) return false;
   if (!separators.fixed && !separators.fs.same_as(symbol_value(fs_symbol))) return false;
-  const unsigned char* record = reinterpret_cast<const unsigned char*>(record_text());
+  if (spare_top[0] - static_cast<uint32_t>(record_length()) >= 64) return false;
+  // The usual FS, a blank and a tab, is compared inline.
+  uint64_t bits;
+  if (separators.separates.compared_members() == 2) [[likely]] {
+    const auto* record = reinterpret_cast<const unsigned char*>(record_text());
+    bits = record_length() <= 32 ? separators.separates.mask_with<2>(record, 32)
+                                 : separators.separates.mask_with<2>(record, 64);
+    bits |= ~uint64_t{0} << record_length();
+  } else {
+    bits = separator_window_of_record();
+  }
   const size_t length = record_length();
-  if (!spare_fits(0, length)) return false;
   pending[0] = {0, static_cast<uint16_t>(length)};
-  pending_low |= 1;
   field_texts_pending = true;
-  const uint64_t bits = separator_window(record, length, 0, separators.separates);
   int count;
   if (bits == ~uint64_t{0} << length && keys_in_order >= 1 &&
       spare_top[1] - static_cast<uint32_t>(length) < 64) {
     // No separator: the record is its one field, and it fits its spare.
     pending[1] = {0, static_cast<uint16_t>(length)};
-    pending_low |= 2;
+    pending_low |= 3;
     count = 1;
   } else if (const KnownLayout& slot = layout_slot(bits); first_rooms() == layout_rooms &&
                                                           slot.separators == bits &&
                                                           slot.generation == layout_generation) {
-    count = take_known_layout(slot);
+    pending_low |= 1;
+    count = take_known_layout<false>(slot);
   } else {
-    count = split_unknown_layout(bits);
+    // $0 waits before any field takes a room: a heap running short keeps
+    // its room.
+    pending_low |= 1;
+    split_unknown_layout(bits);
+    return true;
   }
   split_count = count;
-  nf_text.count(nf(), count);
+  nf_text.count(nf_symbol, count);
   return true;
 }
 

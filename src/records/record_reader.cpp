@@ -127,7 +127,9 @@ constexpr bool kWideLineSearch = false;
   }
   const size_t span = static_cast<size_t>(p - from);
   if (p >= end || span >= kMaxBuffer) return false;
-  const size_t text = span - (*p == '\n' && span && p[-1] == '\r');
+  size_t text = span;
+  if (span && p[-1] == '\r' && *p == '\n') [[unlikely]]
+    --text;
   from[text] = '\0';
   record_start = reinterpret_cast<char*>(from);
   length = text;
@@ -350,8 +352,9 @@ namespace {
   return 1;
 }
 
-// FNR and NR take the counts of the record just read.
-[[gnu::noinline]] void count_records() {
+// FNR and NR take the counts of the record just read. Returns 0, what
+// next_record returns for a record.
+[[gnu::noinline]] int count_records() {
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
   fnr_text.count(fnr_symbol, fnr_counter);
   nr_text.count(nr_symbol, nr_counter);
@@ -359,33 +362,23 @@ namespace {
     counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
                                     nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
   }
+  return 0;
 }
 
 // A line read the quick way that the quick split does not take: split the
-// general way, as next_record splits any record.
-[[gnu::noinline]] void split_line_read() {
+// general way, as next_record splits any record. Returns 0.
+[[gnu::noinline]] int split_line_read() {
   record_text_pending(length);
   split_record();
-  if (kFastPaths && nr_counter < counters_quiet_until) return;
-  count_records();
+  if (kFastPaths && nr_counter < counters_quiet_until) return 0;
+  return count_records();
 }
 
 }  // namespace
 
-int next_record() {
-  // Mostly the record follows a cleared one, is a line that lies whole in
-  // the block, and is split the quick way.
-  if (lines_ready && !field_texts_pending && read_line_in_block()) {
-    ++nr_counter;
-    ++fnr_counter;
-    if (length - 1 < 63 && split_quickly()) {
-      if (nr_counter < counters_quiet_until) return 0;
-      count_records();
-      return 0;
-    }
-    split_line_read();
-    return 0;
-  }
+namespace {
+// Any record next_record does not read the quick way.
+[[gnu::noinline]] int next_record_generally() {
   // getline reads a record while the fields of the last one may still wait
   // for their texts in the record buffer.
   if (field_texts_pending) hold_pending_fields();
@@ -399,8 +392,24 @@ int next_record() {
   split_record();
   if (fields_held) settle_held_fields(true);
   if (kFastPaths && nr_counter < counters_quiet_until) return 0;
-  count_records();
-  return 0;
+  return count_records();
+}
+}  // namespace
+
+int next_record() {
+  // Mostly the record follows a cleared one, is a line that lies whole in
+  // the block, and is split the quick way. This function holds that way
+  // alone, so that it keeps no register for the others.
+  if (lines_ready && !field_texts_pending && read_line_in_block()) {
+    ++nr_counter;
+    ++fnr_counter;
+    if (length - 1 < 63 && split_quickly()) {
+      if (nr_counter < counters_quiet_until) return 0;
+      return count_records();
+    }
+    return split_line_read();
+  }
+  return next_record_generally();
 }
 
 const char* record_text() { return record_start; }
