@@ -51,6 +51,11 @@ uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
 bool observed(int n) { return n < 64 ? (observed_low >> n) & 1 : (observed_high >> (n - 64)) & 1; }
 
+// The fields whose texts a getline kept from the record before the one it
+// read (hold_pending_fields); their bytes are copied to held_bytes.
+uint64_t held_low = 0;
+uint64_t held_high = 0;
+
 // The text block each field had in the last record, kept back when its text
 // was released, so that the next record's field of a similar length takes it
 // without a heap request. A spare belongs to no VALUE; the heap takes them
@@ -144,8 +149,8 @@ inline int take_known_layout(const KnownLayout& layout) {
 #if defined(__SSE2__)
   // Mostly all 8 places at once, each byte widened to the 16-bit half of
   // a place; those past the count belong to no field, unless a getline
-  // holds the fields of the record before, whose places they are.
-  if (!kMayHold || !fields_held) [[likely]] {
+  // holds fields of the record before there, whose places they are.
+  if (!kMayHold || !fields_held || !(held_low & 0x1fe & ~uint64_t{layout.fields})) [[likely]] {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.places));
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[1]), _mm_unpacklo_epi8(bytes, zero));
@@ -160,11 +165,8 @@ inline int take_known_layout(const KnownLayout& layout) {
   return layout.count;
 }
 
-// The fields whose texts a getline kept from the record before the one it
-// read (hold_pending_fields), and a copy of that record's bytes, where the
-// texts lie at their old places.
-uint64_t held_low = 0;
-uint64_t held_high = 0;
+// A copy of the bytes of the record whose fields a getline kept (held_low,
+// held_high), where their texts lie at their old places.
 char held_bytes[kMaxBuffer];
 // The number of fields the last split found.
 int split_count = 0;
@@ -860,6 +862,11 @@ namespace {
   nf_text.count(nf(), count);
 }
 
+// Whether FS still has the text the separator set was built from.
+[[gnu::noinline]] bool field_separators_kept() {
+  return separators.fs.same_as(symbol_value(fs_symbol));
+}
+
 [[gnu::noinline]] uint64_t separator_window_of_record() {
   return separator_window(reinterpret_cast<const unsigned char*>(record_text()), record_length(), 0,
                           separators.separates);
@@ -873,7 +880,7 @@ bool split_quickly() {
   // What the calls here may change is read again after them, so that the
   // way keeps no register across them.
   if (touched_low != 0 || !nf_symbol) return false;
-  if (!separators.fixed && !separators.fs.same_as(symbol_value(fs_symbol))) return false;
+  if (!separators.fixed && !field_separators_kept()) return false;
   if (spare_top[0] - static_cast<uint32_t>(record_length()) >= 64) return false;
   // The usual FS, a blank and a tab, is compared inline.
   uint64_t bits;
