@@ -933,35 +933,27 @@ inline void release_field_text(int n) {
 }
 }  // namespace
 
-void clear_fields() {
-  // NF is the program's to change: truncated toward zero, and compared
-  // before it is converted, so that any number (negative, huge, not a
-  // number) is safe. Elements a program appended after the 100 fields are
-  // ordinary array elements and stay. An unnamed NF holds the count of the
-  // last split.
-  const bool counted = kFastPaths && nf_unnamed;
-  const float last_position =
-      counted ? static_cast<float>(split_count) : symbol_value(nf())->number;
-  // Mostly NF is below 63 and no field past 63 was found or reached: the
-  // same steps on the low word of each set alone.
-  if (kFastPaths && (counted ? split_count < 63 : last_position >= 0.0f && last_position < 63.0f) &&
-      !pending_high && !touched_high) {
-    const int released_to = counted ? split_count : static_cast<int>(last_position);
-    const uint64_t below = (uint64_t{2} << released_to) - 1;  // positions 0..released_to
-    for (uint64_t kept = pending_low & ~below; kept; kept &= kept - 1)
-      store_pending_field(__builtin_ctzll(kept));
-    for (uint64_t scanned = pending_low & below & observed_low; scanned; scanned &= scanned - 1)
-      scan_pending_number(__builtin_ctzll(scanned));
-    pending_low = 0;
-    field_texts_pending = false;
-    const uint64_t released = below & touched_low;
-    touched_low &= ~released;
-    for (uint64_t bits = released; bits; bits &= bits - 1) {
-      const int position = __builtin_ctzll(bits);
-      if (field_cells[position]->text) release_field_text(position);
-    }
-    return;
+namespace {
+// clear_fields where NF (released_to) is below 63 and no field past 63 was
+// found or reached: the same steps on the low word of each set alone.
+[[gnu::always_inline]] inline void clear_low_fields(int released_to) {
+  const uint64_t below = (uint64_t{2} << released_to) - 1;  // positions 0..released_to
+  for (uint64_t kept = pending_low & ~below; kept; kept &= kept - 1)
+    store_pending_field(__builtin_ctzll(kept));
+  for (uint64_t scanned = pending_low & below & observed_low; scanned; scanned &= scanned - 1)
+    scan_pending_number(__builtin_ctzll(scanned));
+  pending_low = 0;
+  field_texts_pending = false;
+  const uint64_t released = below & touched_low;
+  touched_low &= ~released;
+  for (uint64_t bits = released; bits; bits &= bits - 1) {
+    const int position = __builtin_ctzll(bits);
+    if (field_cells[position]->text) release_field_text(position);
   }
+}
+
+// clear_fields for any NF.
+[[gnu::noinline]] void clear_fields_generally(float last_position) {
   // The texts of positions 0..released_to go; fields from kept_from up keep
   // theirs for the next record. Only a NaN leaves a field in neither group.
   int released_to = -1;
@@ -1001,6 +993,30 @@ void clear_fields() {
       if (field_cells[position]->text) release_field_text(position);
     }
   }
+}
+}  // namespace
+
+void clear_fields() {
+  // NF is the program's to change: truncated toward zero, and compared
+  // before it is converted, so that any number (negative, huge, not a
+  // number) is safe. Elements a program appended after the 100 fields are
+  // ordinary array elements and stay. An unnamed NF holds the count of the
+  // last split.
+  if (kFastPaths && nf_unnamed) {
+    if (split_count < 63 && !(pending_high | touched_high)) {
+      clear_low_fields(split_count);
+      return;
+    }
+    clear_fields_generally(static_cast<float>(split_count));
+    return;
+  }
+  const float last_position = symbol_value(nf())->number;
+  if (kFastPaths && last_position >= 0.0f && last_position < 63.0f && !pending_high &&
+      !touched_high) {
+    clear_low_fields(static_cast<int>(last_position));
+    return;
+  }
+  clear_fields_generally(last_position);
 }
 
 namespace {
