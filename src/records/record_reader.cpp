@@ -49,7 +49,10 @@ char* record_start = record;
 
 // Wider than 16 bits so that long inputs count correctly.
 int64_t nr_counter = 0;
-int64_t fnr_counter = 0;
+// FNR counts from the NR count at which the current input began: one
+// count moves for both.
+int64_t fnr_base = 0;
+int64_t fnr_count() { return nr_counter - fnr_base; }
 bool pending_end = false;
 CounterText fnr_text, nr_text;
 // While neither counter is named, the NR count below which neither needs
@@ -124,9 +127,11 @@ constexpr bool kWideLineSearch = false;
         break;
       }
     }
+    // Only a line past its first 64 bytes can be too long.
+    if (static_cast<size_t>(p - from) >= kMaxBuffer) return false;
   }
   const size_t span = static_cast<size_t>(p - from);
-  if (p >= end || span >= kMaxBuffer) return false;
+  if (p >= end) return false;
   size_t text = span;
   if (span && p[-1] == '\r' && *p == '\n') [[unlikely]]
     --text;
@@ -252,7 +257,7 @@ void note_unnamed_variables(bool nr, bool fnr, bool rs) {
 }
 
 void reset_input_counters() {
-  fnr_counter = 0;
+  fnr_base = nr_counter;
   counters_quiet_until = 0;
   pending_end = false;
   update_lines_ready();
@@ -356,6 +361,7 @@ namespace {
 // next_record returns for a record.
 [[gnu::noinline]] int count_records() {
   if (!nr_symbol) nr_symbol = lookup_symbol("NR");
+  const int64_t fnr_counter = fnr_count();
   fnr_text.count(fnr_symbol, fnr_counter);
   nr_text.count(nr_symbol, nr_counter);
   if (kFastPaths && counters_unnamed) {
@@ -387,7 +393,6 @@ namespace {
     return 1;
   }
   ++nr_counter;
-  ++fnr_counter;
   record_text_pending(length);
   split_record();
   if (fields_held) settle_held_fields(true);
@@ -402,7 +407,6 @@ int next_record() {
   // alone, so that it keeps no register for the others.
   if (lines_ready && !field_texts_pending && read_line_in_block()) {
     ++nr_counter;
-    ++fnr_counter;
     if (length - 1 < 63 && split_quickly()) {
       if (nr_counter < counters_quiet_until) return 0;
       return count_records();
