@@ -78,6 +78,7 @@ void run_program() {
                          !names_variable(lists, 3, fnr_symbol),
                          !names_variable(lists, 3, rs_symbol));
   note_unnamed_field_separator(!names_variable(lists, 3, fs_symbol));
+  note_unnamed_field_count(!names_variable(lists, 3, nf_symbol));
   plan_steps(lists, 3);
 
   blank_line_pattern = new_value();

@@ -102,6 +102,9 @@ class ByteSet {
   // looked at once, not at every 16 bytes.
   uint64_t mask(const unsigned char* p, int n) const {
 #if defined(__SSE2__)
+    // The usual FS, a blank and a tab, is settled at one compare.
+    if (count_ == 2) [[likely]]
+      return wide_mask<2>(p, n);
     switch (count_) {
       case 1:
         return wide_mask<1>(p, n);

@@ -35,7 +35,10 @@ class CounterText {
   /// Says that no instruction names the counter's VALUE: its number and text
   /// are never read, so only a count whose text has another length (and so
   /// changes the heap) needs setting.
-  void set_unnamed() { unnamed_ = true; }
+  void set_unnamed(bool unnamed = true) {
+    unnamed_ = unnamed;
+    unnamed_span_ = unnamed ? span_ : 0;
+  }
   /// set, for the VALUE of `s`, left out where that VALUE is unnamed and
   /// the count's text keeps the length of the one set last.
   void count(const Symbol* s, int64_t n) {

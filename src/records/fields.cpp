@@ -51,6 +51,11 @@ uint64_t observed_low = ~uint64_t{0};
 uint64_t observed_high = ~uint64_t{0};
 bool observed(int n) { return n < 64 ? (observed_low >> n) & 1 : (observed_high >> (n - 64)) & 1; }
 
+// The fields whose texts a getline kept from the record before the one it
+// read (hold_pending_fields); their bytes are copied to held_bytes.
+uint64_t held_low = 0;
+uint64_t held_high = 0;
+
 // The text block each field had in the last record, kept back when its text
 // was released, so that the next record's field of a similar length takes it
 // without a heap request. A spare belongs to no VALUE; the heap takes them
@@ -87,7 +92,8 @@ struct KnownLayout {
   uint8_t places[2 * kLayoutFields];  // start and length of fields 1..8
   uint64_t separators;
   uint32_t generation;
-  int32_t count;
+  uint16_t count;
+  uint16_t fields;  // the bits of fields 1..count
 };
 constexpr int kLayoutSlotBits = 10;
 KnownLayout known_layouts[1 << kLayoutSlotBits];
@@ -127,7 +133,8 @@ inline const KnownLayout* known_layout(uint64_t separators) {
   }
   slot.separators = separators;
   slot.generation = layout_generation;
-  slot.count = count;
+  slot.count = static_cast<uint16_t>(count);
+  slot.fields = static_cast<uint16_t>((2u << count) - 2);
 }
 // Writes the places of the layout's fields, and no other.
 [[gnu::noinline]] void write_known_places_one_by_one(const KnownLayout& layout) {
@@ -135,13 +142,15 @@ inline const KnownLayout* known_layout(uint64_t separators) {
     pending[n] = {layout.places[2 * n - 2], layout.places[2 * n - 1]};
 }
 // The split of a record of a known layout: the places of its fields are
-// written and the fields marked pending. Returns the count.
+// written and the fields marked pending. Returns the count. `kMayHold`:
+// a getline may hold the fields of the record before.
+template <bool kMayHold = true>
 inline int take_known_layout(const KnownLayout& layout) {
 #if defined(__SSE2__)
   // Mostly all 8 places at once, each byte widened to the 16-bit half of
   // a place; those past the count belong to no field, unless a getline
-  // holds the fields of the record before, whose places they are.
-  if (!fields_held) [[likely]] {
+  // holds fields of the record before there, whose places they are.
+  if (!kMayHold || !fields_held || !(held_low & 0x1fe & ~uint64_t{layout.fields})) [[likely]] {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.places));
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&pending[1]), _mm_unpacklo_epi8(bytes, zero));
@@ -152,18 +161,20 @@ inline int take_known_layout(const KnownLayout& layout) {
 #else
   write_known_places_one_by_one(layout);
 #endif
-  pending_low |= (uint64_t{2} << layout.count) - 2;
+  pending_low |= layout.fields;
   return layout.count;
 }
 
-// The fields whose texts a getline kept from the record before the one it
-// read (hold_pending_fields), and a copy of that record's bytes, where the
-// texts lie at their old places.
-uint64_t held_low = 0;
-uint64_t held_high = 0;
+// A copy of the bytes of the record whose fields a getline kept (held_low,
+// held_high), where their texts lie at their old places.
 char held_bytes[kMaxBuffer];
 // The number of fields the last split found.
 int split_count = 0;
+// NF's number and text. While no instruction names NF, nothing but the
+// clearing after each record reads it, and that reads split_count instead:
+// NF is then set only where its text changes length.
+CounterText nf_text;
+bool nf_unnamed = false;
 // Whether the last short split took a field's room elsewhere than in its
 // spare block.
 bool split_took_room = false;
@@ -390,6 +401,11 @@ inline void scan_pending_number(int n) {
   if (may_start_number(text[0])) scan_pending_text(n, text, pending[n].length);
 }
 }  // namespace
+
+void note_unnamed_field_count(bool unnamed) {
+  nf_unnamed = unnamed;
+  nf_text.set_unnamed(unnamed);
+}
 
 void note_unnamed_field_separator(bool unnamed) {
   separators.unnamed = unnamed;
@@ -830,8 +846,77 @@ void split_record() {
   // (record_text_pending, before the split, has set field_texts_pending.)
   if ((pending_low & touched_low) | (pending_high & touched_high)) [[unlikely]]
     store_reached_fields();
-  static CounterText nf_text;
-  nf_text.set(symbol_value(nf()), count);
+  nf_text.count(nf(), count);
+}
+
+namespace {
+// The quick split of a record whose layout is not known: as split_record
+// splits it when no cell of fields 1..63 holds a text, and its end.
+[[gnu::noinline]] void split_unknown_layout(uint64_t bits) {
+  if (first_rooms() != layout_rooms) forget_layouts();
+  const uint64_t after_separator = bits << 1 | 1;
+  split_took_room = false;
+  const int count = split_short_record<true>(~bits & after_separator, bits & ~after_separator);
+  if (!split_took_room && count <= kLayoutFields) remember_layout(bits, count);
+  split_count = count;
+  nf_text.count(nf(), count);
+}
+
+// Whether FS still has the text the separator set was built from.
+[[gnu::noinline]] bool field_separators_kept() {
+  return separators.fs.same_as(symbol_value(fs_symbol));
+}
+
+[[gnu::noinline]] uint64_t separator_window_of_record() {
+  return separator_window(reinterpret_cast<const unsigned char*>(record_text()), record_length(), 0,
+                          separators.separates);
+}
+}  // namespace
+
+bool split_quickly() {
+  // Mostly the record follows a cleared one: no field waits or is held, and
+  // no cell of fields 0..63 holds a text (none is touched), so $0's room is
+  // its spare block when that fits. Anything else takes the general way.
+  // What the calls here may change is read again after them, so that the
+  // way keeps no register across them.
+  if (touched_low != 0 || !nf_symbol) return false;
+  if (!separators.fixed && !field_separators_kept()) return false;
+  if (spare_top[0] - static_cast<uint32_t>(record_length()) >= 64) return false;
+  // The usual FS, a blank and a tab, is compared inline.
+  uint64_t bits;
+  if (separators.separates.compared_members() == 2) [[likely]] {
+    const auto* record = reinterpret_cast<const unsigned char*>(record_text());
+    bits = record_length() <= 32 ? separators.separates.mask_with<2>(record, 32)
+                                 : separators.separates.mask_with<2>(record, 64);
+    bits |= ~uint64_t{0} << record_length();
+  } else {
+    bits = separator_window_of_record();
+  }
+  const size_t length = record_length();
+  pending[0] = {0, static_cast<uint16_t>(length)};
+  field_texts_pending = true;
+  int count;
+  if (bits == ~uint64_t{0} << length && keys_in_order >= 1 &&
+      spare_top[1] - static_cast<uint32_t>(length) < 64) {
+    // No separator: the record is its one field, and it fits its spare.
+    pending[1] = {0, static_cast<uint16_t>(length)};
+    pending_low |= 3;
+    count = 1;
+  } else if (const KnownLayout& slot = layout_slot(bits); first_rooms() == layout_rooms &&
+                                                          slot.separators == bits &&
+                                                          slot.generation == layout_generation) {
+    pending_low |= 1;
+    count = take_known_layout<false>(slot);
+  } else {
+    // $0 waits before any field takes a room: a heap running short keeps
+    // its room.
+    pending_low |= 1;
+    split_unknown_layout(bits);
+    return true;
+  }
+  split_count = count;
+  nf_text.count(nf_symbol, count);
+  return true;
 }
 
 namespace {
@@ -848,32 +933,27 @@ inline void release_field_text(int n) {
 }
 }  // namespace
 
-void clear_fields() {
-  // NF is the program's to change: truncated toward zero, and compared
-  // before it is converted, so that any number (negative, huge, not a
-  // number) is safe. Elements a program appended after the 100 fields are
-  // ordinary array elements and stay.
-  const float last_position = symbol_value(nf())->number;
-  // Mostly NF is below 63 and no field past 63 was found or reached: the
-  // same steps on the low word of each set alone.
-  if (kFastPaths && last_position >= 0.0f && last_position < 63.0f && !pending_high &&
-      !touched_high) {
-    const int released_to = static_cast<int>(last_position);
-    const uint64_t below = (uint64_t{2} << released_to) - 1;  // positions 0..released_to
-    for (uint64_t kept = pending_low & ~below; kept; kept &= kept - 1)
-      store_pending_field(__builtin_ctzll(kept));
-    for (uint64_t scanned = pending_low & below & observed_low; scanned; scanned &= scanned - 1)
-      scan_pending_number(__builtin_ctzll(scanned));
-    pending_low = 0;
-    field_texts_pending = false;
-    const uint64_t released = below & touched_low;
-    touched_low &= ~released;
-    for (uint64_t bits = released; bits; bits &= bits - 1) {
-      const int position = __builtin_ctzll(bits);
-      if (field_cells[position]->text) release_field_text(position);
-    }
-    return;
+namespace {
+// clear_fields where NF (released_to) is below 63 and no field past 63 was
+// found or reached: the same steps on the low word of each set alone.
+[[gnu::always_inline]] inline void clear_low_fields(int released_to) {
+  const uint64_t below = (uint64_t{2} << released_to) - 1;  // positions 0..released_to
+  for (uint64_t kept = pending_low & ~below; kept; kept &= kept - 1)
+    store_pending_field(__builtin_ctzll(kept));
+  for (uint64_t scanned = pending_low & below & observed_low; scanned; scanned &= scanned - 1)
+    scan_pending_number(__builtin_ctzll(scanned));
+  pending_low = 0;
+  field_texts_pending = false;
+  const uint64_t released = below & touched_low;
+  touched_low &= ~released;
+  for (uint64_t bits = released; bits; bits &= bits - 1) {
+    const int position = __builtin_ctzll(bits);
+    if (field_cells[position]->text) release_field_text(position);
   }
+}
+
+// clear_fields for any NF.
+[[gnu::noinline]] void clear_fields_generally(float last_position) {
   // The texts of positions 0..released_to go; fields from kept_from up keep
   // theirs for the next record. Only a NaN leaves a field in neither group.
   int released_to = -1;
@@ -913,6 +993,30 @@ void clear_fields() {
       if (field_cells[position]->text) release_field_text(position);
     }
   }
+}
+}  // namespace
+
+void clear_fields() {
+  // NF is the program's to change: truncated toward zero, and compared
+  // before it is converted, so that any number (negative, huge, not a
+  // number) is safe. Elements a program appended after the 100 fields are
+  // ordinary array elements and stay. An unnamed NF holds the count of the
+  // last split.
+  if (kFastPaths && nf_unnamed) {
+    if (split_count < 63 && !(pending_high | touched_high)) {
+      clear_low_fields(split_count);
+      return;
+    }
+    clear_fields_generally(static_cast<float>(split_count));
+    return;
+  }
+  const float last_position = symbol_value(nf())->number;
+  if (kFastPaths && last_position >= 0.0f && last_position < 63.0f && !pending_high &&
+      !touched_high) {
+    clear_low_fields(static_cast<int>(last_position));
+    return;
+  }
+  clear_fields_generally(last_position);
 }
 
 namespace {

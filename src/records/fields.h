@@ -16,6 +16,13 @@ inline Symbol* nf_symbol = nullptr;
 void init_fields();
 /// Splits the record into fields 1, 2, ... by the characters of FS; sets NF.
 void split_record();
+/// The split of a record of 1 to 63 bytes that follows a cleared one (no
+/// field text waits), with $0's text made pending as well: the same
+/// places, rooms, heap requests and NF as record_text_pending and
+/// split_record give it, where no cell of fields 0..63 holds a text and
+/// $0's spare block is its room. False, with nothing changed, in any other
+/// case.
+bool split_quickly();
 /// Releases the texts of elements 0 to NF after a record.
 void clear_fields();
 
@@ -57,6 +64,10 @@ inline bool fields_held = false;
 /// until told otherwise). The texts of the rest are stored without reading
 /// a number.
 void set_observed_field_numbers(uint64_t low, uint64_t high);
+/// Whether no instruction names NF: it is then set only where its text
+/// changes length, and the clearing after a record counts the fields of
+/// the last split.
+void note_unnamed_field_count(bool unnamed);
 /// Whether no instruction names FS: its text is then read once, at the
 /// first split, and never looked at again.
 void note_unnamed_field_separator(bool unnamed);

@@ -49,7 +49,10 @@ char* record_start = record;
 
 // Wider than 16 bits so that long inputs count correctly.
 int64_t nr_counter = 0;
-int64_t fnr_counter = 0;
+// FNR counts from the NR count at which the current input began: one
+// count moves for both.
+int64_t fnr_base = 0;
+int64_t fnr_count() { return nr_counter - fnr_base; }
 bool pending_end = false;
 CounterText fnr_text, nr_text;
 // While neither counter is named, the NR count below which neither needs
@@ -124,10 +127,14 @@ constexpr bool kWideLineSearch = false;
         break;
       }
     }
+    // Only a line past its first 64 bytes can be too long.
+    if (static_cast<size_t>(p - from) >= kMaxBuffer) return false;
   }
   const size_t span = static_cast<size_t>(p - from);
-  if (p >= end || span >= kMaxBuffer) return false;
-  const size_t text = span - (*p == '\n' && span && p[-1] == '\r');
+  if (p >= end) return false;
+  size_t text = span;
+  if (span && p[-1] == '\r' && *p == '\n') [[unlikely]]
+    --text;
   from[text] = '\0';
   record_start = reinterpret_cast<char*>(from);
   length = text;
@@ -250,7 +257,7 @@ void note_unnamed_variables(bool nr, bool fnr, bool rs) {
 }
 
 void reset_input_counters() {
-  fnr_counter = 0;
+  fnr_base = nr_counter;
   counters_quiet_until = 0;
   pending_end = false;
   update_lines_ready();
@@ -350,9 +357,34 @@ namespace {
   return 1;
 }
 
+// FNR and NR take the counts of the record just read. Returns 0, what
+// next_record returns for a record.
+[[gnu::noinline]] int count_records() {
+  if (!nr_symbol) nr_symbol = lookup_symbol("NR");
+  const int64_t fnr_counter = fnr_count();
+  fnr_text.count(fnr_symbol, fnr_counter);
+  nr_text.count(nr_symbol, nr_counter);
+  if (kFastPaths && counters_unnamed) {
+    counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
+                                    nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
+  }
+  return 0;
+}
+
+// A line read the quick way that the quick split does not take: split the
+// general way, as next_record splits any record. Returns 0.
+[[gnu::noinline]] int split_line_read() {
+  record_text_pending(length);
+  split_record();
+  if (kFastPaths && nr_counter < counters_quiet_until) return 0;
+  return count_records();
+}
+
 }  // namespace
 
-int next_record() {
+namespace {
+// Any record next_record does not read the quick way.
+[[gnu::noinline]] int next_record_generally() {
   // getline reads a record while the fields of the last one may still wait
   // for their texts in the record buffer.
   if (field_texts_pending) hold_pending_fields();
@@ -361,19 +393,27 @@ int next_record() {
     return 1;
   }
   ++nr_counter;
-  ++fnr_counter;
   record_text_pending(length);
   split_record();
   if (fields_held) settle_held_fields(true);
   if (kFastPaths && nr_counter < counters_quiet_until) return 0;
-  if (!nr_symbol) nr_symbol = lookup_symbol("NR");
-  fnr_text.count(fnr_symbol, fnr_counter);
-  nr_text.count(nr_symbol, nr_counter);
-  if (kFastPaths && counters_unnamed) {
-    counters_quiet_until = std::min(nr_text.quiet_end(nr_counter),
-                                    nr_counter + (fnr_text.quiet_end(fnr_counter) - fnr_counter));
+  return count_records();
+}
+}  // namespace
+
+int next_record() {
+  // Mostly the record follows a cleared one, is a line that lies whole in
+  // the block, and is split the quick way. This function holds that way
+  // alone, so that it keeps no register for the others.
+  if (lines_ready && !field_texts_pending && read_line_in_block()) {
+    ++nr_counter;
+    if (length - 1 < 63 && split_quickly()) {
+      if (nr_counter < counters_quiet_until) return 0;
+      return count_records();
+    }
+    return split_line_read();
   }
-  return 0;
+  return next_record_generally();
 }
 
 const char* record_text() { return record_start; }
