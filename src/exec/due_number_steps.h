@@ -4,6 +4,7 @@
 // what the handler would leave, or reports that the handler must run.
 #pragma once
 #include "exec/executor.h"
+#include "exec/jumps.h"
 #include "exec/operations.h"
 #include "runtime/number_text.h"
 #include "runtime/runtime.h"
@@ -53,6 +54,23 @@ namespace quib {
     current_instruction = eq;
     exec_equal(eq);
   }
+}
+
+/// After `assign` has given a truth value's t the constant 0 or 1, where
+/// the test's GOTO `jump` runs exactly when that was 0: the instruction
+/// the run goes on at, the jump counted as any that runs. `base` is the
+/// heap's base as the caller read it once.
+[[gnu::always_inline]] inline Instruction* after_truth_value(uint8_t* base,
+                                                             const Instruction* assign,
+                                                             Instruction* jump) {
+  if (assign->op2.ref != static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base)) {
+    condition_flag = 0;
+    return reinterpret_cast<Instruction*>(base + jump->next);
+  }
+  condition_flag = 1;
+  current_instruction = jump;
+  const Ref kept = kept_targets[reinterpret_cast<uint8_t*>(jump) - base];
+  return kept ? reinterpret_cast<Instruction*>(base + kept) : find_jump_target(jump);
 }
 
 }  // namespace quib

@@ -348,14 +348,7 @@ namespace {
   if (jump_limit || !assign_due_in_place(assign)) [[unlikely]]
     return truth_value_test_by_handlers(c);
   Instruction* jump = next(next(set));
-  if (assign->op2.ref != static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base)) {
-    condition_flag = 0;
-    return next(jump);
-  }
-  condition_flag = 1;
-  current_instruction = jump;
-  const Ref kept = kept_targets[reinterpret_cast<uint8_t*>(jump) - base];
-  return kept ? reinterpret_cast<Instruction*>(base + kept) : find_jump_target(jump);
+  return after_truth_value(base, assign, jump);
 }
 
 // ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exec/due_number_steps.h"
 #include "exec/executor.h"
 #include "exec/jumps.h"
 #include "exec/labels.h"
@@ -180,14 +181,7 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
   Instruction* set = next(next(otherwise));
   Instruction* assign = condition_flag ? set : otherwise;
   Instruction* jump = next(next(set));
-  if (assign->op2.ref != static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base)) {
-    condition_flag = 0;
-    return next(jump);
-  }
-  condition_flag = 1;
-  current_instruction = jump;
-  const Ref kept = kept_targets[reinterpret_cast<uint8_t*>(jump) - base];
-  return kept ? reinterpret_cast<Instruction*>(base + kept) : find_jump_target(jump);
+  return after_truth_value(base, assign, jump);
 }
 
 }  // namespace quib
