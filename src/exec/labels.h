@@ -16,6 +16,12 @@ Instruction* find_label(const char* name, int number);
 /// The instruction label `name` `number` marks, or null when it was never
 /// defined (find_label reports that instead).
 Instruction* defined_label(const char* name, int number);
+/// The instruction the label of GOTO `jump` marks, or null when it was
+/// never defined.
+inline Instruction* defined_label_of(const Instruction* jump) {
+  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
+  return defined_label(name, jump->op2.label_number);
+}
 /// Every instruction some label marks.
 std::vector<Ref> label_targets();
 

@@ -58,4 +58,24 @@ inline bool is_arithmetic(uint16_t opcode) {
   }
 }
 
+/// The conditional group: each sets the flag, and the instruction after it
+/// runs only when the flag is set.
+inline bool is_conditional(uint16_t opcode) {
+  switch (opcode) {
+    case EQ:
+    case NE:
+    case GE:
+    case LE:
+    case LT:
+    case GT:
+    case MATCHOP:
+    case FIRSTKEY:
+    case NEXTKEY:
+    case MEMBER:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace quib

@@ -66,8 +66,7 @@ bool assign_range_truth_in_place(const Instruction* assign) {
 // is planned; null when its label was never defined.
 const Instruction* planned_target(const Instruction* jump) {
   if (!is_jump(jump)) return nullptr;
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  return defined_label(name, jump->op2.label_number);
+  return defined_label_of(jump);
 }
 }  // namespace
 

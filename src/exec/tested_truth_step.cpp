@@ -30,26 +30,7 @@ const Instruction* next_of(const Instruction* in) { return deref<Instruction>(in
 
 const Instruction* jump_target_while_planned(const Instruction* jump) {
   if (jump->opcode != GOTO || !jump->next) return nullptr;
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  return defined_label(name, jump->op2.label_number);
-}
-
-bool is_conditional(uint16_t opcode) {
-  switch (opcode) {
-    case EQ:
-    case NE:
-    case GE:
-    case LE:
-    case LT:
-    case GT:
-    case MATCHOP:
-    case FIRSTKEY:
-    case NEXTKEY:
-    case MEMBER:
-      return true;
-    default:
-      return false;
-  }
+  return defined_label_of(jump);
 }
 
 // The instruction before each one in its list (none for a list's head),

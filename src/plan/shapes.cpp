@@ -53,11 +53,10 @@ bool first_argument_call_after(const Instruction* push, ElementPopParts* parts) 
 // not defined.
 const Instruction* defined_target(const Instruction* jump) {
   if (!settled(jump) || jump->opcode != GOTO) return nullptr;
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  return defined_label(name, jump->op2.label_number);
+  return defined_label_of(jump);
 }
 
-bool is_conditional(uint16_t opcode) {
+bool is_comparison_or_match(uint16_t opcode) {
   switch (opcode) {
     case EQ:
     case NE:
@@ -140,8 +139,7 @@ const Instruction* truth_test_at(const Instruction* assign) {
 const Instruction* truth_jump_at(const Instruction* assign) {
   const Instruction* jump = settled(assign) ? next_of(assign) : nullptr;
   if (assign->opcode != ASSIGN || !jump || !settled(jump) || jump->opcode != GOTO) return nullptr;
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  const Instruction* target = defined_label(name, jump->op2.label_number);
+  const Instruction* target = defined_label_of(jump);
   return target && tests_truth_of(target, deref<Symbol>(assign->op1.ref)) ? target : nullptr;
 }
 
@@ -155,7 +153,7 @@ const Instruction* assign_arithmetic_at(const Instruction* assign) {
 }
 
 TestedTruthParts tested_truth_value_at(const Instruction* c) {
-  if (!settled(c) || !is_conditional(c->opcode)) return {};
+  if (!settled(c) || !is_comparison_or_match(c->opcode)) return {};
   TestedTruthParts parts;
   parts.set_jump = next_of(c);
   if (!settled(parts.set_jump)) return {};

@@ -373,8 +373,7 @@ bool range_read_holds_no_field(const Instruction* push, const Instruction* const
   if (!copies_into_range_state(before[0], zero_value) || !jump || jump->opcode != GOTO ||
       !copies_into_range_state(before[2], one_value))
     return false;
-  const char name[4] = {jump->op1.label[0], jump->op1.label[1], jump->op1.label[2], '\0'};
-  return defined_label(name, jump->op2.label_number) == push;
+  return defined_label_of(jump) == push;
 }
 
 // Tells each planned range read what the plan proved about it.
