@@ -255,18 +255,15 @@ template <bool kSum>
   Instruction* pop = next_instruction(element);
   Instruction* call = next_instruction(next_instruction(pop));
   Value* cell = nullptr;
-  size_t length = 0;
   // The two pushes are what could fail (a full stack): the steps run then.
-  const char* lent = kFastPaths && eval_depth + 2 <= kEvalStackSize
-                         ? lend_first_argument_text(element, &cell, &length)
-                         : nullptr;
-  if (!lent) {
+  const ptrdiff_t length =
+      kFastPaths && eval_depth + 2 <= kEvalStackSize ? lend_field_length(element, &cell) : -1;
+  if (length < 0) {
     pay_held_store(owed);
     Instruction* after = call_by_steps(marker);
     return kSum ? field_tail(after, kStepLentLengthSumUpdate)
                 : run_tail<kStepLentLength, kStepLentLengthUpdate>(after, step);
   }
-  return_field_text();
   // The marker and the field pushed, then taken off by the call.
   eval_stack[eval_depth] = marker->op1.raw;
   eval_stack[eval_depth + 1] = ref_of(cell);

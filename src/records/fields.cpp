@@ -1107,6 +1107,29 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
   return lend(element, cell, length);
 }
 
+// Length reads neither the text nor the byte after it: nothing is
+// terminated, and nothing needs to be put back. The field is reached as the
+// other loans reach it, so that it is stored when something else reaches it.
+ptrdiff_t lend_field_length(const Instruction* element, Value** cell) {
+  if (!kFastPaths) return -1;  // every field text is stored on split
+  // An instruction is never null: its Ref with no test of that.
+  const auto at = static_cast<Ref>(reinterpret_cast<const uint8_t*>(element) - heap_base);
+  const uint8_t entry = constant_fields[at];
+  if (!(entry & kReadInPlace) || !field_texts_pending) return -1;
+  const int n = (entry & ~kReadInPlace) - 1;
+  // is_pending and touch on the one word of n's half.
+  const uint64_t bit = uint64_t{1} << (n & 63);
+  if (n < 64) [[likely]] {
+    if (!(pending_low & bit)) return -1;
+    touched_low |= bit;
+  } else {
+    if (!(pending_high & bit)) return -1;
+    touched_high |= bit;
+  }
+  *cell = field_cells[n];
+  return pending[n].length;
+}
+
 void return_field_text() {
   *lent_end = lent_end_byte;
   lent_cell = nullptr;

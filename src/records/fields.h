@@ -2,6 +2,7 @@
 // split into it eagerly and its texts released after each record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/field_elements.h"
@@ -107,6 +108,12 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
 /// The same, for an element handed as the first argument to a built-in's
 /// body for it, which is given the text itself.
 const char* lend_first_argument_text(const Instruction* element, Value** cell, size_t* length);
+/// For length, which reads only the text's length: the field is reached
+/// and its cell given to `*cell` as lend_first_argument_text does, and the
+/// length returned, but its text is neither terminated nor returned, and
+/// no return_field_text follows. -1, with nothing done, where that would
+/// lend nothing.
+ptrdiff_t lend_field_length(const Instruction* element, Value** cell);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
 /// The cell and text of the field lent to a built-in, while it is.
