@@ -254,16 +254,18 @@ template <bool kSum>
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* call = next_instruction(next_instruction(pop));
-  Value* cell = nullptr;
   // The two pushes are what could fail (a full stack): the steps run then.
-  const ptrdiff_t length =
-      kFastPaths && eval_depth + 2 <= kEvalStackSize ? lend_field_length(element, &cell) : -1;
-  if (length < 0) {
+  const LentLength lent = kFastPaths && eval_depth + 2 <= kEvalStackSize
+                              ? lend_field_length(element)
+                              : LentLength{nullptr, 0};
+  if (!lent.cell) {
     pay_held_store(owed);
     Instruction* after = call_by_steps(marker);
     return kSum ? field_tail(after, kStepLentLengthSumUpdate)
                 : run_tail<kStepLentLength, kStepLentLengthUpdate>(after, step);
   }
+  Value* cell = lent.cell;
+  const size_t length = lent.length;
   // The marker and the field pushed, then taken off by the call.
   eval_stack[eval_depth] = marker->op1.raw;
   eval_stack[eval_depth + 1] = ref_of(cell);

@@ -1110,24 +1110,23 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
 // Length reads neither the text nor the byte after it: nothing is
 // terminated, and nothing needs to be put back. The field is reached as the
 // other loans reach it, so that it is stored when something else reaches it.
-ptrdiff_t lend_field_length(const Instruction* element, Value** cell) {
-  if (!kFastPaths) return -1;  // every field text is stored on split
+LentLength lend_field_length(const Instruction* element) {
+  if (!kFastPaths) return {nullptr, 0};  // every field text is stored on split
   // An instruction is never null: its Ref with no test of that.
   const auto at = static_cast<Ref>(reinterpret_cast<const uint8_t*>(element) - heap_base);
   const uint8_t entry = constant_fields[at];
-  if (!(entry & kReadInPlace) || !field_texts_pending) return -1;
+  if (!(entry & kReadInPlace) || !field_texts_pending) return {nullptr, 0};
   const int n = (entry & ~kReadInPlace) - 1;
   // is_pending and touch on the one word of n's half.
   const uint64_t bit = uint64_t{1} << (n & 63);
   if (n < 64) [[likely]] {
-    if (!(pending_low & bit)) return -1;
+    if (!(pending_low & bit)) return {nullptr, 0};
     touched_low |= bit;
   } else {
-    if (!(pending_high & bit)) return -1;
+    if (!(pending_high & bit)) return {nullptr, 0};
     touched_high |= bit;
   }
-  *cell = field_cells[n];
-  return pending[n].length;
+  return {field_cells[n], pending[n].length};
 }
 
 void return_field_text() {

@@ -109,11 +109,15 @@ const char* lend_field_text_to_call(const Instruction* element, Value** cell, si
 /// body for it, which is given the text itself.
 const char* lend_first_argument_text(const Instruction* element, Value** cell, size_t* length);
 /// For length, which reads only the text's length: the field is reached
-/// and its cell given to `*cell` as lend_first_argument_text does, and the
-/// length returned, but its text is neither terminated nor returned, and
-/// no return_field_text follows. -1, with nothing done, where that would
-/// lend nothing.
-ptrdiff_t lend_field_length(const Instruction* element, Value** cell);
+/// as lend_first_argument_text reaches it, and its cell and length given,
+/// but its text is neither terminated nor returned, and no
+/// return_field_text follows. A null cell, with nothing done, where that
+/// would lend nothing. (Two words, returned in registers.)
+struct LentLength {
+  Value* cell;
+  size_t length;
+};
+LentLength lend_field_length(const Instruction* element);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
 /// The cell and text of the field lent to a built-in, while it is.
