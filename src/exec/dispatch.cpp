@@ -147,6 +147,8 @@ int run_list(Instruction* head) {
                                        &&lent_call_result,
                                        &&lent_call_result,
                                        &&lent_call_result,
+                                       &&lent_call_result,
+                                       &&lent_call_result,
                                        &&element_pop_match,
                                        &&lent_length,
                                        &&lent_length,

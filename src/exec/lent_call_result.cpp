@@ -1,10 +1,10 @@
-// The fused steps of `v = index(f, x)` and `v = substr(f, m, n)` on a lent
-// field (exec/lent_call_result.h). Nothing between the PUSH marker and the
-// CALL can reach a field, so while the field's text waits in the record
-// buffer the call reads it there; the marker is pushed and taken off by
-// the call, so the stack is left as it was. Whatever the fast stores do
-// not cover runs the way the call's own fused step and the result copy
-// run it.
+// The fused steps of `v = index(f, x)`, `v = substr(f, m, n)` and
+// `v = split(f, a, sep)` on a lent field (exec/lent_call_result.h).
+// Nothing between the PUSH marker and the CALL can reach a field, so while
+// the field's text waits in the record buffer the call reads it there; the
+// marker is pushed and taken off by the call, so the stack is left as it
+// was. Whatever the fast stores do not cover runs the way the call's own
+// fused step and the result copy run it.
 #include "exec/lent_call_result.h"
 
 #include "builtins/arguments.h"
@@ -167,6 +167,40 @@ template <int later>
   return next_instruction(exec_result_copy(assign));
 }
 
+// later: 1 for split(f, a), 2 for split(f, a, sep). split's lent body
+// fills the array and stores the count into @@RV@@ as the CALL does; the
+// count then goes on to t and v as index's does.
+template <int later>
+[[gnu::always_inline]] inline Instruction* split_copy(Instruction* marker) {
+  Instruction* element = next_instruction(marker);
+  Instruction* pop = next_instruction(element);
+  Instruction* in = next_instruction(pop);  // the PUSH of the field
+  const Value* values[later];
+  for (int i = 0; i < later; ++i) {
+    in = next_instruction(in);
+    values[i] = value_at(in->op1.ref);
+  }
+  Instruction* call = next_instruction(in);
+  Instruction* assign = next_instruction(call);
+  Instruction* copy = next_instruction(assign);
+  if (!kFastPaths || eval_depth + 2 + later > kEvalStackSize) return run_by_steps(marker, later);
+  Value* cell = nullptr;
+  size_t length = 0;
+  const char* text = lend_first_argument_text(element, &cell, &length);
+  if (!text) return run_by_steps(marker, later);
+  // The heap may fill while the elements are made: that is the CALL's.
+  current_instruction = call;
+  lent_split(text, length, values, later);
+  return_field_text();
+  binding_slots[pop->op1.raw] = ref_of(cell);
+  const CopyTargets to = copy_targets(assign, copy);
+  current_instruction = copy;
+  if (copy_due_number_twice_in_place(to.through, to.target, rv_value()))
+    return next_instruction(copy);
+  current_instruction = assign;
+  return next_instruction(exec_result_copy(assign));
+}
+
 }  // namespace
 
 [[gnu::noinline]] Instruction* exec_lent_call_result(Instruction* marker) {
@@ -175,6 +209,10 @@ template <int later>
       return index_copy(marker);
     case kStepLentSubstrOfTwoCopy:
       return substr_copy<1>(marker);
+    case kStepLentSplitOfTwoCopy:
+      return split_copy<1>(marker);
+    case kStepLentSplitOfThreeCopy:
+      return split_copy<2>(marker);
     default:
       return substr_copy<2>(marker);
   }

@@ -1,6 +1,6 @@
-// `v = index(f, x)` and `v = substr(f, m)` (or `substr(f, m, n)`) of a
-// field f lent where it lies, x, m and n constants or variables, as one
-// step:
+// `v = index(f, x)`, `v = substr(f, m)` (or `substr(f, m, n)`) and
+// `v = split(f, a)` (or `split(f, a, sep)`) of a field f lent where it
+// lies, x, m, n and sep constants or variables, as one step:
 //   PUSH marker    ELEMENT $$$$, k    POP slot s    PUSH alias s
 //   PUSH x ...     CALL f    ASSIGN t, V(@@RV@@)    COPY v, V(t)
 // The call's body reads the lent text as the call's fused step hands it
@@ -16,7 +16,8 @@ namespace quib {
 
 /// Runs the instructions from the PUSH marker `marker` through the COPY
 /// that its planned step covers (kStepLentIndexCopy,
-/// kStepLentSubstrOfTwoCopy, kStepLentSubstrOfThreeCopy), with the effects
+/// kStepLentSubstrOfTwoCopy, kStepLentSubstrOfThreeCopy,
+/// kStepLentSplitOfTwoCopy, kStepLentSplitOfThreeCopy), with the effects
 /// they have one by one; returns the instruction after the COPY.
 Instruction* exec_lent_call_result(Instruction* marker);
 

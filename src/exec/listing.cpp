@@ -116,6 +116,8 @@ constexpr const char* kStepNames[] = {
     "push+element+pop+push+push+call+assign+copy",
     "push+element+pop+push+push+call+assign+copy",
     "push+element+pop+push+push+push+call+assign+copy",
+    "push+element+pop+push+push+call+assign+copy",
+    "push+element+pop+push+push+push+call+assign+copy",
     "element+pop+match+truth-unread",
     "truth-held+push+element+pop+push+call+assign+update",
     "truth-held+push+element+pop+push+call+assign+truth",
@@ -178,8 +180,10 @@ int instructions_covered(const Instruction* in) {
       return 10;
     case kStepLentIndexCopy:
     case kStepLentSubstrOfTwoCopy:
+    case kStepLentSplitOfTwoCopy:
       return 7;
     case kStepLentSubstrOfThreeCopy:
+    case kStepLentSplitOfThreeCopy:
       return 8;
     case kStepHeldLentLengthUpdate:
       return 11;

@@ -232,8 +232,8 @@ Step length_step(const Instruction* marker) {
   return calls_length(call) ? length_user_step(next_of(call), kStepValueLength) : kStepPlain;
 }
 
-// A PUSH of the marker, then a field lent as the first argument of index
-// or substr (as element_step plans it), then the result stored into a
+// A PUSH of the marker, then a field lent as the first argument of index,
+// substr or split (as element_step plans it), then the result stored into a
 // variable: ASSIGN t, V(@@RV@@) into a temporary and COPY v, V(t)
 // (result_copy_at), naming no alias. kStepPlain when that is not there.
 Step lent_call_result_step(const Instruction* marker) {
@@ -244,7 +244,9 @@ Step lent_call_result_step(const Instruction* marker) {
   if (first != kStepElementFirstOfTwo && first != kStepElementFirstOfThree) return kStepPlain;
   const Instruction* call = element_pop_at(element).call;
   const BuiltinEntry* row = builtin_of(deref<Symbol>(call->op1.ref));
-  if (!row || (row->body != builtin_index && row->body != builtin_substr)) return kStepPlain;
+  if (!row ||
+      (row->body != builtin_index && row->body != builtin_substr && row->body != builtin_split))
+    return kStepPlain;
   const Instruction* assign = next_of(call);
   const Ref rv = rv_symbol ? rv_symbol->target : 0;
   if (!settled(assign) || !rv || !assigns_temporary(assign) || !names_no_alias(assign) ||
@@ -253,6 +255,8 @@ Step lent_call_result_step(const Instruction* marker) {
   const Instruction* copy = result_copy_at(assign);
   if (!copy || !names_no_alias(copy)) return kStepPlain;
   if (row->body == builtin_index) return kStepLentIndexCopy;
+  if (row->body == builtin_split)
+    return first == kStepElementFirstOfTwo ? kStepLentSplitOfTwoCopy : kStepLentSplitOfThreeCopy;
   return first == kStepElementFirstOfTwo ? kStepLentSubstrOfTwoCopy : kStepLentSubstrOfThreeCopy;
 }
 

@@ -110,6 +110,9 @@ enum Step : uint8_t {
   kStepLentIndexCopy,
   kStepLentSubstrOfTwoCopy,
   kStepLentSubstrOfThreeCopy,
+  // The same for `v = split(f, a)` and `v = split(f, a, sep)`.
+  kStepLentSplitOfTwoCopy,
+  kStepLentSplitOfThreeCopy,
   // kStepElementPopMatchTested where nothing reads the truth value but
   // the test right after it (exec/tested_truth_step.h).
   kStepElementPopMatchGiven,

@@ -312,20 +312,23 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "HALT | plain\n"},
       // The split of the benchmark: the record lent as the text to cut, the
       // array and the separator taken from their PUSHes; split reads texts
-      // alone. A field as the separator comes by its ELEMENT: not lent.
+      // alone, and its count goes on into n in the same step. A field as the
+      // separator comes by its ELEMENT: not lent.
       {"{ n = split($0, a, \" \"); m = split($1, b, $2) }",
        "ASSIGN @t0, one_value | truth-held\n"
        "EQ V(@t0), zero_value | equal (in truth-held)\n"
        "GOTO \"AWK\" 0 | goto (in truth-held)\n"
-       "PUSH marker | push\n"
-       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+push+call | $0 text lent\n"
-       "POP slot 0 | pop (in element+pop+push+push+push+call)\n"
-       "PUSH alias 0 | plain (in element+pop+push+push+push+call)\n"
-       "PUSH V(a) | push (in element+pop+push+push+push+call)\n"
-       "PUSH \" \" | push (in element+pop+push+push+push+call)\n"
-       "CALL split | call (in element+pop+push+push+push+call)\n"
-       "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
-       "COPY V(n), V(@t0) | copy (in assign+copy)\n"
+       "PUSH marker | push+element+pop+push+push+push+call+assign+copy\n"
+       "ELEMENT $$$$, \"0.000000\" | element+pop+push+push+push+call (in "
+       "push+element+pop+push+push+push+call+assign+copy) | $0 "
+       "text lent\n"
+       "POP slot 0 | pop (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "PUSH alias 0 | plain (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "PUSH V(a) | push (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "PUSH \" \" | push (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "CALL split | call (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "ASSIGN @t0, V(@@RV@@) | assign+copy (in push+element+pop+push+push+push+call+assign+copy)\n"
+       "COPY V(n), V(@t0) | copy (in push+element+pop+push+push+push+call+assign+copy)\n"
        "PUSH marker | push\n"
        "ELEMENT $$$$, \"1.000000\" | element+pop+push | $1 text\n"
        "POP slot 1 | pop (in element+pop+push)\n"
