@@ -103,7 +103,7 @@ inline CopyTargets copy_targets(const Instruction* assign, const Instruction* co
 
 // later: 1 for substr(f, m), 2 for substr(f, m, n).
 template <int later>
-[[gnu::always_inline]] inline Instruction* substr_copy(Instruction* marker) {
+[[gnu::noinline]] Instruction* substr_copy(Instruction* marker) {
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* start = next_instruction(next_instruction(pop));
@@ -141,7 +141,7 @@ template <int later>
   return next_instruction(exec_result_copy(assign));
 }
 
-[[gnu::always_inline]] inline Instruction* index_copy(Instruction* marker) {
+[[gnu::noinline]] Instruction* index_copy(Instruction* marker) {
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* push = next_instruction(next_instruction(pop));
@@ -171,7 +171,7 @@ template <int later>
 // fills the array and stores the count into @@RV@@ as the CALL does; the
 // count then goes on to t and v as index's does.
 template <int later>
-[[gnu::always_inline]] inline Instruction* split_copy(Instruction* marker) {
+[[gnu::noinline]] Instruction* split_copy(Instruction* marker) {
   Instruction* element = next_instruction(marker);
   Instruction* pop = next_instruction(element);
   Instruction* in = next_instruction(pop);  // the PUSH of the field
@@ -203,18 +203,20 @@ template <int later>
 
 }  // namespace
 
+// Each step is a function of its own, the entry a switch of tail calls:
+// one step's code does not shape another's.
 [[gnu::noinline]] Instruction* exec_lent_call_result(Instruction* marker) {
   switch (planned_steps[ref_of(marker)]) {
     case kStepLentIndexCopy:
       return index_copy(marker);
     case kStepLentSubstrOfTwoCopy:
       return substr_copy<1>(marker);
+    case kStepLentSubstrOfThreeCopy:
+      return substr_copy<2>(marker);
     case kStepLentSplitOfTwoCopy:
       return split_copy<1>(marker);
-    case kStepLentSplitOfThreeCopy:
-      return split_copy<2>(marker);
     default:
-      return substr_copy<2>(marker);
+      return split_copy<2>(marker);
   }
 }
 
