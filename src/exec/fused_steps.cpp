@@ -179,26 +179,37 @@ namespace {
   if (!x->text || !value_looks_numeric(x)) return false;
   const uint16_t opcode = arithmetic->opcode;
   float result;
-  if (opcode == ADD) {
-    result = v->number + x->number;
-  } else if (opcode == SUB) {
-    result = v->number - x->number;
-  } else if (opcode == MOD && fits_int32(v->number) && fits_int32(x->number)) {
+  // The length of the result's "%f" text: 0 while unknown.
+  size_t whole = 0;
+  if (opcode == MOD && fits_int32(v->number) && fits_int32(x->number)) {
     // `NR % 2`: the 16-bit remainder of two numbers that truncate within
-    // 32 bits, as arithmetic_result takes it.
+    // 32 bits, as arithmetic_result takes it. The remainder is an int
+    // below 2^15 in magnitude, so its text is its digits, a sign when it
+    // is negative (never for 0, whose float is +0), and ".000000".
     const int16_t i = low_int16(v->number), j = low_int16(x->number);
     if (j == 0) return false;
-    result = static_cast<float>(i % j);
+    const int r = i % j;
+    const uint32_t magnitude = static_cast<uint32_t>(r < 0 ? -r : r);
+    result = static_cast<float>(r);
+    whole = (r < 0 ? 8 : 7) + decimal_digits(magnitude);
   } else {
-    if (divides_by_zero(opcode, x->number)) return false;
-    result = arithmetic_result(opcode, v->number, x->number);
+    if (opcode == ADD) {
+      result = v->number + x->number;
+    } else if (opcode == SUB) {
+      result = v->number - x->number;
+    } else {
+      if (divides_by_zero(opcode, x->number)) return false;
+      result = arithmetic_result(opcode, v->number, x->number);
+    }
+    // set_number on t, which holds v's due text: the same marks for a
+    // text of the same length, else those of the result's length.
+    if (keeps_fixed6_length(v->number, length, result)) {
+      store_due_number_in_place(t, due, result);
+      return true;
+    }
+    whole = whole_fixed6_length(result);
   }
-  // set_number on t, which holds v's due text: the same marks for a text
-  // of the same length, else those of the result's length.
-  if (keeps_fixed6_length(v->number, length, result)) {
-    store_due_number_in_place(t, due, result);
-  } else if (const size_t whole = whole_fixed6_length(result);
-             whole && fits_in_place(t->text, whole)) {
+  if (whole && fits_in_place(t->text, whole)) {
     store_due_number_in_place(t, whole, result);
   } else {
     store_due_number_in_place(t, due, v->number);
