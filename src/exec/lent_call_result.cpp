@@ -51,6 +51,22 @@ inline CopyTargets copy_targets(const Instruction* assign, const Instruction* co
   return {value_at(deref<Symbol>(assign->op1.ref)->target), value_at(copy->op1.ref)};
 }
 
+// After a body has stored its count into @@RV@@ from the lent field at
+// `cell`: the field's text given back, POP's slot bound, and the count's
+// due number passed on to t and v in place, or the result copy's step
+// stores it. Returns the instruction after the COPY.
+[[gnu::always_inline]] inline Instruction* pass_count_on(Instruction* pop, Value* cell,
+                                                         Instruction* assign, Instruction* copy) {
+  return_field_text();
+  binding_slots[pop->op1.raw] = ref_of(cell);
+  const CopyTargets to = copy_targets(assign, copy);
+  current_instruction = copy;
+  if (copy_due_number_twice_in_place(to.through, to.target, rv_value()))
+    return next_instruction(copy);
+  current_instruction = assign;
+  return next_instruction(exec_result_copy(assign));
+}
+
 // memmove of `n` bytes, for the short texts that most parts are.
 [[gnu::always_inline]] inline void move_part(char* dest, const char* src, size_t n) {
   if (n <= 16) {
@@ -155,16 +171,7 @@ template <int later>
   current_instruction = next_instruction(push);
   // A record is shorter than the heap: the count is below 2^24.
   set_count(rv_value(), index_position(text, argument_text(value_at(push->op1.ref))));
-  return_field_text();
-  binding_slots[pop->op1.raw] = ref_of(cell);
-  // The count's due number passes to t and v in place, or the result
-  // copy's step stores it.
-  const CopyTargets to = copy_targets(assign, copy);
-  current_instruction = copy;
-  if (copy_due_number_twice_in_place(to.through, to.target, rv_value()))
-    return next_instruction(copy);
-  current_instruction = assign;
-  return next_instruction(exec_result_copy(assign));
+  return pass_count_on(pop, cell, assign, copy);
 }
 
 // later: 1 for split(f, a), 2 for split(f, a, sep). split's lent body
@@ -191,14 +198,7 @@ template <int later>
   // The heap may fill while the elements are made: that is the CALL's.
   current_instruction = call;
   lent_split(text, length, values, later);
-  return_field_text();
-  binding_slots[pop->op1.raw] = ref_of(cell);
-  const CopyTargets to = copy_targets(assign, copy);
-  current_instruction = copy;
-  if (copy_due_number_twice_in_place(to.through, to.target, rv_value()))
-    return next_instruction(copy);
-  current_instruction = assign;
-  return next_instruction(exec_result_copy(assign));
+  return pass_count_on(pop, cell, assign, copy);
 }
 
 }  // namespace
