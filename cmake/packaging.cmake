@@ -28,11 +28,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # CPACK_PACKAGE_DESCRIPTION.
 
 # The dependencies come from the binaries themselves where dpkg-shlibdeps
-# is at hand (package dpkg-dev); otherwise the C and C++ run-time
-# libraries, at the versions of the oldest Debian release we build on.
+# is at hand (package dpkg-dev); otherwise the shared run-time libraries
+# they link (the C library, and the C++ one unless it is linked in), at the
+# versions of the oldest Debian release we build on.
 find_program(QUIB_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUIB_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(QUIB_STATIC_CXX_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12)")
 endif()

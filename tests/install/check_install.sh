@@ -51,7 +51,11 @@ else
   done
   [ "$(dpkg-deb -f "$deb" Package)" = quib ] || fail "package name is not quib"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libc6 libstdc++6; do
+  # Every shared library the binary needs is a dependency: the C library
+  # always, the C++ one where it is not linked in.
+  needed=(libc6)
+  if objdump -p "$build/quib" | grep -q 'NEEDED.*libstdc++'; then needed+=(libstdc++6); fi
+  for lib in "${needed[@]}"; do
     grep -q "$lib" <<<"$depends" || fail "package does not depend on $lib (Depends: $depends)"
   done
   # The packaged binary itself runs.
