@@ -10,6 +10,7 @@
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "exec/operations.h"
+#include "exec/truth_arms.h"
 #include "plan/shapes.h"
 #include "plan/steps.h"
 #include "plan/tables.h"
@@ -109,6 +110,7 @@ bool read_by_tests_alone(const Flow& flow, const Instruction* const* lists, size
 void plan_tested_truths(const Instruction* const* lists, size_t count) {
   for (Ref r : given_conditionals) block_settled[r] = 0;
   given_conditionals.clear();
+  plan_truth_arms(lists, count);
   if (!kFastPaths) return;
   const Flow flow = flow_of(lists, count);
   std::unordered_map<Ref, bool> alone;  // by the temporary's SYMBOL
