@@ -77,7 +77,8 @@ namespace quib {
                                                              const Instruction* assign,
                                                              Instruction* jump) {
   return after_truth_test(
-      base, assign->op2.ref == static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base), jump);
+      base, assign->op2.ref == static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base),
+      jump);
 }
 
 }  // namespace quib
