@@ -153,7 +153,8 @@ int run_list(Instruction* head) {
                                        &&lent_length,
                                        &&lent_length,
                                        &&lent_length,
-                                       &&lent_length};
+                                       &&lent_length,
+                                       &&list_end};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -230,6 +231,10 @@ lent_call_result: in = exec_lent_call_result(in); DISPATCH();
 element_first_argument: in = exec_element_first_argument(in); DISPATCH();
 range_start_test: in = exec_range_start_test(in); DISPATCH();
 append:      in = exec_append(in); DISPATCH();
+list_end:
+  // A closing HALT may still be rewritten after the plan: then the opcode decides.
+  if (in->opcode == HALT) return 0;
+  goto plain;
 out_of_line: in = kOutOfLineSteps[planned_step(in)](in); DISPATCH();
 plain:
   switch (in->opcode) {
