@@ -20,6 +20,7 @@
 #include "exec/operations.h"
 #include "exec/print_step.h"
 #include "exec/range_step.h"
+#include "exec/tested_comparison.h"
 #include "exec/tested_truth_step.h"
 #include "plan/steps.h"
 
@@ -215,7 +216,7 @@ truth_jump:  in = exec_truth_jump(in); DISPATCH();
 truth_held:  in = exec_truth_held(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
-equal_tested:     condition_flag = 0; exec_equal(in); goto truth_value_test;
+equal_tested:     in = exec_equal_tested(in); DISPATCH();
 not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
 ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;
 match_tested:     condition_flag = 0; exec_match(in); goto truth_value_test;
