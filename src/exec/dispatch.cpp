@@ -20,6 +20,7 @@
 #include "exec/operations.h"
 #include "exec/print_step.h"
 #include "exec/range_step.h"
+#include "exec/tested_comparison.h"
 #include "exec/tested_truth_step.h"
 #include "plan/steps.h"
 
@@ -153,7 +154,8 @@ int run_list(Instruction* head) {
                                        &&lent_length,
                                        &&lent_length,
                                        &&lent_length,
-                                       &&lent_length};
+                                       &&lent_length,
+                                       &&list_end};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;
 #define DISPATCH()                  \
@@ -214,7 +216,7 @@ truth_jump:  in = exec_truth_jump(in); DISPATCH();
 truth_held:  in = exec_truth_held(in); DISPATCH();
 update:      exec_update(in); in = next_of(next_of(in)); NEXT();
 bound_update: exec_bound_update(in); in = next_of(next_of(in)); NEXT();
-equal_tested:     condition_flag = 0; exec_equal(in); goto truth_value_test;
+equal_tested:     in = exec_equal_tested(in); DISPATCH();
 not_equal_tested: condition_flag = 0; exec_not_equal(in); goto truth_value_test;
 ordered_tested:   condition_flag = 0; exec_ordered(in); goto truth_value_test;
 match_tested:     condition_flag = 0; exec_match(in); goto truth_value_test;
@@ -230,6 +232,10 @@ lent_call_result: in = exec_lent_call_result(in); DISPATCH();
 element_first_argument: in = exec_element_first_argument(in); DISPATCH();
 range_start_test: in = exec_range_start_test(in); DISPATCH();
 append:      in = exec_append(in); DISPATCH();
+list_end:
+  // A closing HALT may still be rewritten after the plan: then the opcode decides.
+  if (in->opcode == HALT) return 0;
+  goto plain;
 out_of_line: in = kOutOfLineSteps[planned_step(in)](in); DISPATCH();
 plain:
   switch (in->opcode) {

@@ -56,14 +56,13 @@ namespace quib {
   }
 }
 
-/// After `assign` has given a truth value's t the constant 0 or 1, where
+/// After a truth value's t was given the constant 0 (`zero`) or 1, where
 /// the test's GOTO `jump` runs exactly when that was 0: the instruction
 /// the run goes on at, the jump counted as any that runs. `base` is the
 /// heap's base as the caller read it once.
-[[gnu::always_inline]] inline Instruction* after_truth_value(uint8_t* base,
-                                                             const Instruction* assign,
-                                                             Instruction* jump) {
-  if (assign->op2.ref != static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base)) {
+[[gnu::always_inline]] inline Instruction* after_truth_test(uint8_t* base, bool zero,
+                                                            Instruction* jump) {
+  if (!zero) {
     condition_flag = 0;
     return reinterpret_cast<Instruction*>(base + jump->next);
   }
@@ -71,6 +70,15 @@ namespace quib {
   current_instruction = jump;
   const Ref kept = kept_targets[reinterpret_cast<uint8_t*>(jump) - base];
   return kept ? reinterpret_cast<Instruction*>(base + kept) : find_jump_target(jump);
+}
+
+/// The same, after `assign` gave t its constant.
+[[gnu::always_inline]] inline Instruction* after_truth_value(uint8_t* base,
+                                                             const Instruction* assign,
+                                                             Instruction* jump) {
+  return after_truth_test(
+      base, assign->op2.ref == static_cast<Ref>(reinterpret_cast<uint8_t*>(zero_value) - base),
+      jump);
 }
 
 }  // namespace quib

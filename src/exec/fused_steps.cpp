@@ -10,6 +10,7 @@
 #include "exec/opcodes.h"
 #include "exec/operands.h"
 #include "exec/operations.h"
+#include "exec/truth_arms.h"
 #include "plan/tables.h"
 #include "records/fields.h"
 #include "regex/regex.h"
@@ -343,23 +344,36 @@ namespace {
 // constants, so once the ASSIGN has given t the due number of one of them
 // in place, the test finds t equal to 0 exactly when it was given 0: the
 // GOTO after the test runs then, and is skipped otherwise. A GOTO whose
-// target the plan knows needs no lookup unless jumps are counted.
+// target the plan knows needs no lookup unless jumps are counted. The
+// SYMBOL, the constants and the test's GOTO come from truth_arms, filled
+// for every such C before BEGIN.
 // Out of line: the dispatch loop takes in the steps of the commonest
 // shapes, and this one would crowd them out.
 [[gnu::noinline]] Instruction* exec_truth_value_test(Instruction* c) {
-  // The heap's base is read once: the stores into t's block could alias it.
+  using namespace value_marks;
+  // The heap's base and the arms are read before the stores into t's
+  // block, which could alias them.
   uint8_t* const base = heap_base;
-  const auto next = [base](const Instruction* in) {
-    return reinterpret_cast<Instruction*>(base + in->next);
-  };
-  Instruction* set_jump = next(c);
-  Instruction* otherwise = next(set_jump);
-  Instruction* set = next(next(otherwise));
-  Instruction* assign = condition_flag ? set : otherwise;
-  if (jump_limit || !assign_due_in_place(assign)) [[unlikely]]
+  const TruthArms arms = truth_arms[reinterpret_cast<uint8_t*>(c) - base];
+  const Ref constant_ref = condition_flag ? arms.constant[1] : arms.constant[0];
+  if (!arms.jump || jump_limit) [[unlikely]]
     return truth_value_test_by_handlers(c);
-  Instruction* jump = next(next(set));
-  return after_truth_value(base, assign, jump);
+  const Value* constant = reinterpret_cast<const Value*>(base + constant_ref);
+  const Symbol* s = reinterpret_cast<const Symbol*>(base + arms.symbol);
+  Value* t = reinterpret_cast<Value*>(base + s->target);
+  // The due "%f" texts of 0 and 1 are 8 bytes long: copy_due_number keeps
+  // t's block when it holds 8 bytes in place. Any other case (a constant
+  // whose text was written out, say) goes through the handlers.
+  constexpr uint16_t kDueEight = kNumberTextDue | kNumericKnown | kNumeric;
+  constexpr size_t kEight = 8;
+  const Ref from = constant->text;
+  if (!from || (heap_text_marks(from) & kAll) != kDueEight || !t->text ||
+      !fits_in_place(t->text, kEight)) [[unlikely]]
+    return truth_value_test_by_handlers(c);
+  Instruction* jump = reinterpret_cast<Instruction*>(base + arms.jump);
+  const bool zero = constant == zero_value;
+  store_due_number_in_place(t, DueMarks{kDueEight}, constant->number);
+  return after_truth_test(base, zero, jump);
 }
 
 // ELEMENT, POP into slot k, MATCHOP alias k, R: a field matched where its

@@ -10,6 +10,7 @@
 #include "exec/labels.h"
 #include "exec/opcodes.h"
 #include "exec/operations.h"
+#include "exec/truth_arms.h"
 #include "plan/shapes.h"
 #include "plan/steps.h"
 #include "plan/tables.h"
@@ -109,6 +110,7 @@ bool read_by_tests_alone(const Flow& flow, const Instruction* const* lists, size
 void plan_tested_truths(const Instruction* const* lists, size_t count) {
   for (Ref r : given_conditionals) block_settled[r] = 0;
   given_conditionals.clear();
+  plan_truth_arms(lists, count);
   if (!kFastPaths) return;
   const Flow flow = flow_of(lists, count);
   std::unordered_map<Ref, bool> alone;  // by the temporary's SYMBOL
@@ -151,18 +153,14 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
     const bool in_place =
         holds_due_number(constant) && t->text && fits_in_place(t->text, due_text_length(constant));
     Instruction* next = exec_truth_value_test(c);
-    if (in_place) settled = 1;
+    // The settled step reads c's arms from the plan.
+    if (in_place && truth_arms[reinterpret_cast<uint8_t*>(c) - base].jump) settled = 1;
     return next;
   }
-  const auto next = [base](const Instruction* in) {
-    return reinterpret_cast<Instruction*>(base + in->next);
-  };
-  Instruction* set_jump = next(c);
-  Instruction* otherwise = next(set_jump);
-  Instruction* set = next(next(otherwise));
-  Instruction* assign = condition_flag ? set : otherwise;
-  Instruction* jump = next(next(set));
-  return after_truth_value(base, assign, jump);
+  const TruthArms& arms = truth_arms[reinterpret_cast<uint8_t*>(c) - base];
+  const Ref constant = condition_flag ? arms.constant[1] : arms.constant[0];
+  return after_truth_test(base, base + constant == reinterpret_cast<uint8_t*>(zero_value),
+                          reinterpret_cast<Instruction*>(base + arms.jump));
 }
 
 }  // namespace quib

@@ -12,6 +12,7 @@
 #include "exec/print_step.h"
 #include "exec/range_step.h"
 #include "exec/tested_truth_step.h"
+#include "plan/list_ends.h"
 #include "plan/shapes.h"
 #include "records/fields.h"
 #include "runtime/fast_paths.h"
@@ -416,6 +417,7 @@ void plan_steps(const Instruction* const* lists, size_t count) {
   }
   held_truth_state = held_truth_temporary(lists, count);
   plan_tested_truths(lists, count);
+  plan_list_ends(lists, count);
 }
 
 void forget_planned_steps() { std::memset(planned_steps, 0, sizeof planned_steps); }

@@ -128,9 +128,12 @@ enum Step : uint8_t {
   kStepLentLengthSumUpdate,
   // The held truth test, then that step, as kStepHeldLentLengthUpdate.
   kStepHeldLentLengthSumUpdate,
+  // HALT: the list ends here (plan/list_ends.h), unless the instruction
+  // was rewritten since.
+  kStepListEnd,
 };
 /// The last step: one past it is the number of steps.
-inline constexpr uint8_t kLastStep = kStepHeldLentLengthSumUpdate;
+inline constexpr uint8_t kLastStep = kStepListEnd;
 
 /// Plans every instruction of the lists (null lists are skipped). The
 /// program must be complete: only a closing HALT may still change.

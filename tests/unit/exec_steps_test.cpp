@@ -24,6 +24,7 @@
 #include "records/fields.h"
 #include "records/record_reader.h"
 #include "regex/regex.h"
+#include "runtime/fast_paths.h"
 
 using namespace quib;
 using namespace quib::exec_test;
@@ -1276,7 +1277,23 @@ TEST_F(Steps, PlanningLeavesTheListsAndTheHeapAsTheyWere) {
   const Instruction* lists[] = {main_head, nullptr};
   plan_steps(lists, 2);
   EXPECT_TRUE(heap == std::string(reinterpret_cast<const char*>(heap_base), heap_size()));
-  EXPECT_EQ(planned_steps[ref_of(emission_tail)], kStepPlain);  // the closing HALT
+  // The closing HALT.
+  EXPECT_EQ(planned_steps[ref_of(emission_tail)], kFastPaths ? kStepListEnd : kStepPlain);
+}
+
+// The closing HALT, planned as the list's end, may still be rewritten: the
+// list then goes on through what it became, and ends at the new HALT.
+TEST_F(Steps, AClosingHaltRewrittenAfterThePlanRunsAsWhatItBecame) {
+  Symbol* x = variable("x");
+  emit(ASSIGN, op_symbol(x), op_value(number(2)));
+  const Instruction* lists[] = {main_head};
+  plan_steps(lists, 1);
+  const Instruction* rewritten = emission_tail;
+  ASSERT_EQ(planned_steps[ref_of(rewritten)], kFastPaths ? kStepListEnd : kStepPlain);
+  emit(ASSIGN, op_symbol(x), op_value(number(3)));
+  emit(EXIT, op_none(), op_none());
+  EXPECT_EQ(run_main(), 1);
+  EXPECT_EQ(symbol_value(x)->number, 3.0f);
 }
 
 }  // namespace

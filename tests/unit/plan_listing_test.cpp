@@ -76,7 +76,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(s) | bound-update\n"
        "ADD V(@t0), alias 0 | plain (in bound-update)\n"
        "COPY V(s), V(@t0) | copy (in bound-update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // W2: the record matched where it lies, the printed fields read as
       // numbers; nothing but the test reads the match's truth value.
       {"/ar/ { print $1, $3 }",
@@ -97,7 +97,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 2 | pop (in element+pop+push+call)\n"
        "PUSH alias 2 | plain (in element+pop+push+call)\n"
        "CALL print | call (in element+pop+push+call)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // W3: a field as an array subscript, the element updated through its alias.
       {"{ n[$1] += 1 }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -110,7 +110,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, alias 1 | bound-update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in bound-update)\n"
        "COPY alias 1, V(@t0) | plain (in bound-update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // length words of the benchmark: the record lent to length, its result
       // passed into a temporary and added to n, all in one step with the
       // held test in front, whose temporary the result takes.
@@ -130,7 +130,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, V(n) | update (in truth-held+push+element+pop+push+call+assign+update)\n"
        "ADD V(@t1), V(@t0) | arithmetic (in truth-held+push+element+pop+push+call+assign+update)\n"
        "COPY V(n), V(@t1) | copy (in truth-held+push+element+pop+push+call+assign+update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // Another field, a subtraction, and n read after the step.
       {"{ n -= length($2); print n }",
        "ASSIGN @t0, one_value | truth-held+push+element+pop+push+call+assign+update\n"
@@ -151,7 +151,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH marker | push\n"
        "PUSH V(n) | push\n"
        "CALL print | call\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A comparison whose truth value is tested: the ASSIGN is planned as a
       // truth test too, for a jump that lands on it.
       {"length($1) == 0 { c++ }",
@@ -171,7 +171,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"AWK\" 1 | goto (in push+element+pop+push+call+assign+truth)\n"
        "ASSIGN @t0, V(c) | assign-temporary\n"
        "ADD V(c), one_value | arithmetic\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // Any other arithmetic on the result: the call's step alone.
       {"{ n *= length($3) }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -187,7 +187,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, V(n) | update\n"
        "MUL V(@t1), V(@t0) | arithmetic (in update)\n"
        "COPY V(n), V(@t1) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // W4: the record lent to length, its result the left operand of a sum
       // that is added to t, all with the held test in one step.
       {"{ t += length($0) + NF }",
@@ -212,7 +212,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
        "COPY V(t), V(@t1) | copy (in "
        "truth-held+push+element+pop+push+call+assign+arithmetic+update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // W5: printf reads its arguments' numbers.
       {"{ printf \"%-10s %6d %8.2f\\n\", $1, $2, $3 }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -230,7 +230,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 2 | pop (in element+pop+push)\n"
        "PUSH alias 2 | plain (in element+pop+push)\n"
        "CALL printf | call\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // W6: the record lent to gsub as its target.
       {"{ x = gsub(/a/, \"A\", $0); c += 1 }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -248,7 +248,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // W7: a field matched where it lies.
       {"$2 ~ /^1[0-9]*$/ { c += 1 }",
        "ELEMENT $$$$, \"2.000000\" | element+pop+match+truth | $2 text lent\n"
@@ -265,7 +265,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The substr of the benchmark: the record lent as the first argument,
       // the start and count taken from their PUSHes, and the result stored
       // into x in the same step, from the PUSH of the marker on.
@@ -283,7 +283,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL substr | call (in push+element+pop+push+push+push+call+assign+copy)\n"
        "ASSIGN @t0, V(@@RV@@) | assign+copy (in push+element+pop+push+push+push+call+assign+copy)\n"
        "COPY V(x), V(@t0) | copy (in push+element+pop+push+push+push+call+assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The index of the benchmark, and a field with a variable after it; index
       // reads its arguments' texts alone, substr the number of its first when
       // the start is not numeric.
@@ -309,7 +309,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL substr | call (in push+element+pop+push+push+call+assign+copy)\n"
        "ASSIGN @t0, V(@@RV@@) | assign+copy (in push+element+pop+push+push+call+assign+copy)\n"
        "COPY V(x), V(@t0) | copy (in push+element+pop+push+push+call+assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The split of the benchmark: the record lent as the text to cut, the
       // array and the separator taken from their PUSHes; split reads texts
       // alone, and its count goes on into n in the same step. A field as the
@@ -340,7 +340,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL split | call\n"
        "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
        "COPY V(m), V(@t0) | copy (in assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // Not lent: a computed start runs between the field's PUSH and the
       // call; a field that is not the first argument, though only
       // constants follow it.
@@ -367,7 +367,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL substr | call\n"
        "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
        "COPY V(y), V(@t0) | copy (in assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // sub without a target reaches the record: the field it is given is not lent.
       {"{ y = sub(/b/, $2) }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -381,7 +381,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL sub | call\n"
        "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
        "COPY V(y), V(@t0) | copy (in assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // An item without a pattern goes straight on to its action: its test
       // of the constant 1 never holds.
       {"{ print }",
@@ -393,7 +393,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in print)\n"
        "PUSH alias 0 | plain (in print)\n"
        "CALL print | call (in print)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The true arm of a negated match assigns 0, which the test finds
       // equal to 0: on its own a truth test that jumps, not a held one. The
       // match's step runs the truth value and its test.
@@ -412,7 +412,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 1 | pop (in print)\n"
        "PUSH alias 1 | plain (in print)\n"
        "CALL print | call (in print)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A field printed alone to a file is no print step: the file's name
       // and the redirection marker lie between the field and the CALL.
       {"{ print $2 > \"f\" }",
@@ -426,7 +426,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH \"f\" | push\n"
        "PUSH redirect | push\n"
        "CALL print | call\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // Both arms of an if print alone, each reached by a jump at its marker.
       {"{ if (NR % 2) print; else print $2 }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -447,7 +447,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 1 | pop (in print)\n"
        "PUSH alias 1 | plain (in print)\n"
        "CALL print | call (in print)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A computed subscript can name any field: no field is noted.
       {"{ i = 1; print $i }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -459,7 +459,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in element+pop+push)\n"
        "PUSH alias 0 | plain (in element+pop+push)\n"
        "CALL print | call\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A range: a start pattern found false tested two jumps on in one
       // step; the end pattern's truth kept in the state VALUE, then the
       // next record read and both tests made in one step.
@@ -502,7 +502,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "PUSH alias 2 | plain (in print)\n"
        "CALL print | call (in print)\n"
        "GOTO \"RNT\" 1 | goto\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The length of a variable added to n, and of a constant copied: the
       // call's step takes in the ASSIGN of its result and the update.
       {"{ n += length(x); s = length(\"abc\") }",
@@ -521,7 +521,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL length | call (in push+push+call)\n"
        "ASSIGN @t0, V(@@RV@@) | assign+copy\n"
        "COPY V(s), V(@t0) | copy (in assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // concat: `s = s $1` appended in one step; the length of s, its
       // result passed into a temporary and compared, in another.
       {"{ s = s $1; if (length(s) > 200) s = \"\" }",
@@ -545,7 +545,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "EQ V(@t1), zero_value | equal (in push+push+call+assign+truth)\n"
        "GOTO \"TFL\" 1 | goto (in push+push+call+assign+truth)\n"
        "COPY V(s), \"\" | copy\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A remainder, then a comparison whose truth value an item tests: one
       // step from the comparison to the action, or past it.
       {"NR % 2 == 0 { print }",
@@ -563,7 +563,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 0 | pop (in print)\n"
        "PUSH alias 0 | plain (in print)\n"
        "CALL print | call (in print)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The same for an ordering of a built-in's result.
       {"length($0) > 30 { c += 1 }",
        "PUSH marker | push+element+pop+push+call+assign+truth\n"
@@ -583,7 +583,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A negation tests the truth value of what it negates, and its own
       // truth value is tested in turn.
       {"!(NF != 3) { c += 1 }",
@@ -602,7 +602,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A truth value that is stored, not tested, is not part of the step.
       {"{ x = $1 ~ /a/; if (x < 2) c += 1 }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -626,7 +626,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A comparison of an element through its alias stays plain.
       {"{ if (a[NR] == 1) c += 1 }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -644,7 +644,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(c) | update\n"
        "ADD V(@t0), \"1.000000\" | arithmetic (in update)\n"
        "COPY V(c), V(@t0) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A result copied out, not back into its left operand: not an
       // update, but the left operand's copy and the remainder are one step.
       {"{ x = NR % 2 }",
@@ -654,7 +654,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t0, V(NR) | assign+arithmetic\n"
        "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
        "COPY V(x), V(@t0) | copy\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A lent call's result stored into an array element is not the
       // stored result's step: the element's COPY goes through an alias.
       {"{ a[1] = substr($0, 2) }",
@@ -671,7 +671,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "CALL substr | call (in element+pop+push+push+call)\n"
        "ASSIGN @t0, V(@@RV@@) | assign-temporary\n"
        "COPY alias 0, V(@t0) | plain\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The pattern's truth value shares its temporary with a truth value
       // that an assignment copies: the pattern's is stored on every record.
       {"/a/ { x = ($1 ~ /b/) }",
@@ -692,7 +692,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"MTF\" 2 | goto\n"
        "ASSIGN @t0, one_value | assign+copy\n"
        "COPY V(x), V(@t0) | copy (in assign+copy)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // An `if` tests a match too: both truth values are read by their tests
       // alone.
       {"/a/ { if ($2 ~ /b/) print }",
@@ -719,7 +719,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "POP slot 2 | pop (in print)\n"
        "PUSH alias 2 | plain (in print)\n"
        "CALL print | call (in print)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // The true arm of a pattern's truth value is a held test too, and the
       // action's length takes its temporary; `- 1` after the length, then
       // the update.
@@ -745,7 +745,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, V(t) | update (in push+element+pop+push+call+assign+arithmetic+update)\n"
        "SUB V(@t1), V(@t0) | arithmetic (in push+element+pop+push+call+assign+arithmetic+update)\n"
        "COPY V(t), V(@t1) | copy (in push+element+pop+push+call+assign+arithmetic+update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // An if at the start of an action: the held test, the length and the
       // comparison with its tested truth value, one step.
       {"{ if (length($1) > 2) c++ }",
@@ -773,7 +773,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"TFL\" 1 | goto (in truth-held+push+element+pop+push+call+assign+truth)\n"
        "ASSIGN @t0, V(c) | assign-temporary\n"
        "ADD V(c), one_value | arithmetic\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A product after the length is no sum: the call's step alone.
       {"{ t += length($0) * NF }",
        "ASSIGN @t0, one_value | truth-held\n"
@@ -790,7 +790,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, V(t) | update\n"
        "ADD V(@t1), V(@t0) | arithmetic (in update)\n"
        "COPY V(t), V(@t1) | copy (in update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
       // A statement between the held test and the length: the length's
       // step takes the sum and the update without the test.
       {"{ x = 1; t += length($0) + 1 }",
@@ -811,7 +811,7 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, V(t) | update (in push+element+pop+push+call+assign+arithmetic+update)\n"
        "ADD V(@t1), V(@t0) | arithmetic (in push+element+pop+push+call+assign+arithmetic+update)\n"
        "COPY V(t), V(@t1) | copy (in push+element+pop+push+call+assign+arithmetic+update)\n"
-       "HALT | plain\n"},
+       "HALT | list-end\n"},
   };
 #if defined(QUIB_PLAIN)
   // The plain machine plans nothing: every instruction takes its plain
