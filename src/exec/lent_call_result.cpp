@@ -168,9 +168,18 @@ template <int later>
   size_t length = 0;
   const char* text = lend_first_argument_text(element, &cell, &length);
   if (!text) return run_by_steps(marker, 1);
-  current_instruction = next_instruction(push);
   // A record is shorter than the heap: the count is below 2^24.
-  set_count(rv_value(), index_position(text, argument_text(value_at(push->op1.ref))));
+  const uint32_t count = index_position(text, argument_text(value_at(push->op1.ref)));
+  Value* rv = rv_value();
+  const CopyTargets to = copy_targets(assign, copy);
+  if (store_count_thrice(rv, to.through, to.target, count)) {
+    return_field_text();
+    binding_slots[pop->op1.raw] = ref_of(cell);
+    current_instruction = copy;
+    return next_instruction(copy);
+  }
+  current_instruction = next_instruction(push);
+  set_count(rv, count);
   return pass_count_on(pop, cell, assign, copy);
 }
 
