@@ -159,17 +159,20 @@ template <int later>
 
 [[gnu::noinline]] Instruction* index_copy(Instruction* marker) {
   Instruction* element = next_instruction(marker);
-  Instruction* pop = next_instruction(element);
-  Instruction* push = next_instruction(next_instruction(pop));
-  Instruction* assign = next_instruction(next_instruction(push));
-  Instruction* copy = next_instruction(assign);
   if (!kFastPaths || eval_depth + 3 > kEvalStackSize) return run_by_steps(marker, 1);
   Value* cell = nullptr;
   size_t length = 0;
   const char* text = lend_first_argument_text(element, &cell, &length);
   if (!text) return run_by_steps(marker, 1);
+  // The other instructions are found after the loan, so that fewer places
+  // are held across it.
+  Instruction* pop = next_instruction(element);
+  Instruction* push = next_instruction(next_instruction(pop));
   // A record is shorter than the heap: the count is below 2^24.
-  const uint32_t count = index_position(text, argument_text(value_at(push->op1.ref)));
+  const uint32_t count =
+      index_position_padded(text, length, argument_text(value_at(push->op1.ref)));
+  Instruction* assign = next_instruction(next_instruction(push));
+  Instruction* copy = next_instruction(assign);
   Value* rv = rv_value();
   const CopyTargets to = copy_targets(assign, copy);
   if (store_count_thrice(rv, to.through, to.target, count)) {
