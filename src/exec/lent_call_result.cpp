@@ -99,15 +99,24 @@ inline CopyTargets copy_targets(const Instruction* assign, const Instruction* co
   // The store: the bytes (from the record, so no block of the three) and
   // the terminator, the marks forgotten; then the scan, which marks the
   // kind and may set the number.
+  constexpr uint16_t kForgotten = static_cast<uint16_t>(~(kKind | kNumberTextDue | kDueLengthBits));
   move_part(text, part.text, length);
   text[length] = '\0';
-  forget_text_kind(result);
-  scan_number(rv);
+  // scan_number's first test, on the byte just written: a part that cannot
+  // start a number is marked so, its number kept, in the one change of the
+  // marks that forgets the old ones.
+  uint16_t kind = kNumericKnown;
+  uint16_t& result_marks = heap_text_marks(result);
+  if (may_start_number(text[0])) {
+    forget_text_kind(result);
+    scan_number_fully(rv);
+    kind = heap_text_marks(result) & kKind;
+  } else {
+    result_marks = static_cast<uint16_t>((result_marks & kForgotten) | kNumericKnown);
+  }
   // Each copy takes the number and the kind; its other marks are
   // forgotten. A record holds no NUL, so the part measures `length`.
-  const uint16_t kind = heap_text_marks(result) & kKind;
   const float number = rv->number;
-  constexpr uint16_t kForgotten = static_cast<uint16_t>(~(kKind | kNumberTextDue | kDueLengthBits));
   to.through->number = number;
   first_marks = static_cast<uint16_t>((first_marks & kForgotten) | kind);
   move_part(first_text, text, length + 1);
