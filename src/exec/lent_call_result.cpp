@@ -177,9 +177,9 @@ template <int later>
   // are held across it.
   Instruction* pop = next_instruction(element);
   Instruction* push = next_instruction(next_instruction(pop));
-  // A record is shorter than the heap: the count is below 2^24.
-  const uint32_t count =
-      index_position_padded(text, length, argument_text(value_at(push->op1.ref)));
+  // A record is shorter than the heap: the count is below 2^24. The
+  // needle's PUSH names a VALUE.
+  const uint32_t count = index_position_padded(text, length, text_of(value_at(push->op1.ref)));
   Instruction* assign = next_instruction(next_instruction(push));
   Instruction* copy = next_instruction(assign);
   Value* rv = rv_value();
