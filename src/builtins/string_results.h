@@ -22,19 +22,33 @@ struct TextSpan {
   size_t length;
 };
 
+/// to_int16(x), the conversion's own answer taken where it is not the
+/// one it gives for a number out of its range: every number strictly
+/// between -2^31 and 2^31 converts to its truncation.
+[[gnu::always_inline]] inline int16_t start_or_count(float x) {
+#if defined(__SSE2__)
+  if (kFastPaths) {
+    const int32_t truncated = _mm_cvttss_si32(_mm_set_ss(x));
+    if (truncated != INT32_MIN) [[likely]]
+      return static_cast<int16_t>(static_cast<uint16_t>(truncated));
+  }
+#endif
+  return to_int16(x);
+}
+
 /// The part of the `size` bytes at `text` from the start that m's number
 /// gives, as many bytes as n's gives (the rest without n). m and n (if
 /// given) look numeric.
 [[gnu::always_inline]] inline TextSpan substr_span(const char* text, size_t size, const Value* m,
                                                    const Value* n) {
   // A start below 1 counts as 1; one past the end leaves the empty rest.
-  int start = to_int16(m->number);
+  int start = start_or_count(m->number);
   if (start < 1) start = 1;
   size_t skip = static_cast<size_t>(start - 1) < size ? static_cast<size_t>(start - 1) : size;
   size_t take = size - skip;
   if (n) {
     // A negative count, read as unsigned, exceeds any rest: the whole rest.
-    uint16_t count = static_cast<uint16_t>(to_int16(n->number));
+    uint16_t count = static_cast<uint16_t>(start_or_count(n->number));
     if (count <= take) take = count;
   }
   return {text + skip, take};
