@@ -32,4 +32,46 @@ namespace quib {
   set_number(v, x);
 }
 
+/// set_count(r, count) and then the result copy's passing of r's due
+/// number on to `through` and `target` (copy_due_number_twice_in_place),
+/// as one store, for three VALUEs with blocks of their own that each hold
+/// the count's due text in place: each takes the number, the marks of a
+/// numeric due text of the count's length (its heap state kept) and the
+/// terminator that stands for the text. A block whose marks already say
+/// that text (set_count's first case) keeps them, since those are the
+/// marks it is given. False, with nothing changed, in any other case, and
+/// on the plain machine.
+[[gnu::always_inline]] inline bool store_count_thrice(Value* r, Value* through, Value* target,
+                                                      uint32_t count) {
+  using namespace value_marks;
+  if (!kFastPaths) return false;
+  const Ref result = r->text, first = through->text, second = target->text;
+  if (!result || !first || !second || result == first || result == second || first == second)
+    return false;
+  const size_t length = decimal_digits(count) + 7;
+  if (!fits_in_place(result, length) || !fits_in_place(first, length) ||
+      !fits_in_place(second, length))
+    return false;
+  const float x = static_cast<float>(count);
+  const uint16_t due = static_cast<uint16_t>(kNumericKnown | kNumeric | kNumberTextDue |
+                                             (length - 8) << kDueLengthShift);
+  // Every place is found before any byte is written.
+  uint16_t& result_marks = heap_text_marks(result);
+  uint16_t& first_marks = heap_text_marks(first);
+  uint16_t& second_marks = heap_text_marks(second);
+  char* const result_text = text_at(result);
+  char* const first_text = text_at(first);
+  char* const second_text = text_at(second);
+  r->number = x;
+  result_marks = static_cast<uint16_t>((result_marks & kHeapState) | due);
+  result_text[0] = '\0';
+  through->number = x;
+  first_marks = static_cast<uint16_t>((first_marks & kHeapState) | due);
+  first_text[0] = '\0';
+  target->number = x;
+  second_marks = static_cast<uint16_t>((second_marks & kHeapState) | due);
+  second_text[0] = '\0';
+  return true;
+}
+
 }  // namespace quib

@@ -67,8 +67,9 @@ void builtin_index() {
   index_result(s, t);
 }
 
-bool lent_index(const char* text, size_t, const Value* const* later, int) {
-  index_result(text, argument_text(later[0]));
+bool lent_index(const char* text, size_t length, const Value* const* later, int) {
+  // A lent text lies in the record buffer, with its padding after it.
+  set_count(rv_value(), index_position_padded(text, length, argument_text(later[0])));
   return true;
 }
 

@@ -99,15 +99,24 @@ inline CopyTargets copy_targets(const Instruction* assign, const Instruction* co
   // The store: the bytes (from the record, so no block of the three) and
   // the terminator, the marks forgotten; then the scan, which marks the
   // kind and may set the number.
+  constexpr uint16_t kForgotten = static_cast<uint16_t>(~(kKind | kNumberTextDue | kDueLengthBits));
   move_part(text, part.text, length);
   text[length] = '\0';
-  forget_text_kind(result);
-  scan_number(rv);
+  // scan_number's first test, on the byte just written: a part that cannot
+  // start a number is marked so, its number kept, in the one change of the
+  // marks that forgets the old ones.
+  uint16_t kind = kNumericKnown;
+  uint16_t& result_marks = heap_text_marks(result);
+  if (may_start_number(text[0])) {
+    forget_text_kind(result);
+    scan_number_fully(rv);
+    kind = heap_text_marks(result) & kKind;
+  } else {
+    result_marks = static_cast<uint16_t>((result_marks & kForgotten) | kNumericKnown);
+  }
   // Each copy takes the number and the kind; its other marks are
   // forgotten. A record holds no NUL, so the part measures `length`.
-  const uint16_t kind = heap_text_marks(result) & kKind;
   const float number = rv->number;
-  constexpr uint16_t kForgotten = static_cast<uint16_t>(~(kKind | kNumberTextDue | kDueLengthBits));
   to.through->number = number;
   first_marks = static_cast<uint16_t>((first_marks & kForgotten) | kind);
   move_part(first_text, text, length + 1);
@@ -159,18 +168,30 @@ template <int later>
 
 [[gnu::noinline]] Instruction* index_copy(Instruction* marker) {
   Instruction* element = next_instruction(marker);
-  Instruction* pop = next_instruction(element);
-  Instruction* push = next_instruction(next_instruction(pop));
-  Instruction* assign = next_instruction(next_instruction(push));
-  Instruction* copy = next_instruction(assign);
   if (!kFastPaths || eval_depth + 3 > kEvalStackSize) return run_by_steps(marker, 1);
   Value* cell = nullptr;
   size_t length = 0;
   const char* text = lend_first_argument_text(element, &cell, &length);
   if (!text) return run_by_steps(marker, 1);
+  // The other instructions are found after the loan, so that fewer places
+  // are held across it.
+  Instruction* pop = next_instruction(element);
+  Instruction* push = next_instruction(next_instruction(pop));
+  // A record is shorter than the heap: the count is below 2^24. The
+  // needle's PUSH names a VALUE.
+  const uint32_t count = index_position_padded(text, length, text_of(value_at(push->op1.ref)));
+  Instruction* assign = next_instruction(next_instruction(push));
+  Instruction* copy = next_instruction(assign);
+  Value* rv = rv_value();
+  const CopyTargets to = copy_targets(assign, copy);
+  if (store_count_thrice(rv, to.through, to.target, count)) {
+    return_field_text();
+    binding_slots[pop->op1.raw] = ref_of(cell);
+    current_instruction = copy;
+    return next_instruction(copy);
+  }
   current_instruction = next_instruction(push);
-  // A record is shorter than the heap: the count is below 2^24.
-  set_count(rv_value(), index_position(text, argument_text(value_at(push->op1.ref))));
+  set_count(rv, count);
   return pass_count_on(pop, cell, assign, copy);
 }
 

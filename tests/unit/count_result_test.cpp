@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builtins/count_result.h"
+#include "runtime/fast_paths.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
 #include "runtime/value.h"
@@ -105,6 +106,118 @@ TEST(CountResult, CountsLeaveWhatSetNumberLeaves) {
       }
     }
   }
+}
+
+// The VALUE `b` describes, made on the current heap.
+Value* make_value(const Before& b) {
+  Value* v = new_value();
+  if (b.kind == Before::kDue) {
+    set_number(v, b.due_number);
+  } else if (b.kind == Before::kText) {
+    v->text = heap_alloc_text(b.capacity);
+    std::memset(text_at(v->text), 'q', heap_text_capacity(v->text));
+    std::memcpy(text_at(v->text), b.text, std::strlen(b.text) + 1);
+    mark_text_numeric(v->text, false);
+  }
+  return v;
+}
+
+struct ThreeOutcome {
+  bool stored = false;
+  uint16_t marks[3] = {};
+  float numbers[3] = {};
+  std::vector<uint8_t> heap;
+  std::string texts[3];
+};
+
+// set_count into @@RV@@ (r) and the result copy into t and v, by the one
+// store (`fused`) or by set_count and copy_due_number_twice_in_place;
+// `stored` says whether the way taken covered the case.
+ThreeOutcome run_three(const Before* b, uint32_t count, bool fused) {
+  EXPECT_TRUE(heap_create(kMaxHeapRequest));
+  Value* values[3];
+  for (int i = 0; i < 3; ++i) values[i] = make_value(b[i]);
+  heap_alloc_text(16);
+  ThreeOutcome o;
+  if (fused) {
+    o.stored = store_count_thrice(values[0], values[1], values[2], count);
+  } else {
+    set_count(values[0], count);
+    o.stored = copy_due_number_twice_in_place(values[1], values[2], values[0]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (values[i]->text) o.marks[i] = heap_text_marks(values[i]->text);
+    o.numbers[i] = values[i]->number;
+  }
+  o.heap.assign(heap_base, heap_base + kHeapCeiling);
+  for (int i = 0; i < 3; ++i) o.texts[i] = text_of(values[i]);
+  heap_release();
+  return o;
+}
+
+TEST(CountResult, OneStoreOfThreeLeavesWhatTheCountAndItsCopyLeave) {
+  const Before befores[] = {
+      {Before::kNone, 0, 0, ""},
+      {Before::kDue, 0, 0, ""},
+      {Before::kDue, 7, 0, ""},
+      {Before::kDue, 45, 0, ""},
+      {Before::kDue, -7, 0, ""},
+      {Before::kDue, 2.5f, 0, ""},
+      {Before::kText, 0, 12, "word"},
+      {Before::kText, 0, 80, "a text that leaves more than 64 bytes to spare"},
+  };
+  const uint32_t counts[] = {0, 9, 10, 99, 100, 65535};
+  int stored = 0;
+  for (const Before& r : befores) {
+    for (const Before& t : befores) {
+      for (const Before& v : befores) {
+        for (uint32_t count : counts) {
+          const Before b[3] = {r, t, v};
+          const ThreeOutcome a = run_three(b, count, true);
+          if (!a.stored) continue;
+          ++stored;
+          const ThreeOutcome e = run_three(b, count, false);
+          const std::string where =
+              "kinds " + std::to_string(r.kind) + std::to_string(t.kind) + std::to_string(v.kind) +
+              ", numbers " + std::to_string(r.due_number) + " " + std::to_string(t.due_number) +
+              " " + std::to_string(v.due_number) + "; count " + std::to_string(count);
+          EXPECT_TRUE(e.stored) << where << ": the copy would not have stayed in place";
+          for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(a.marks[i], e.marks[i]) << where << ", VALUE " << i;
+            EXPECT_EQ(a.numbers[i], e.numbers[i]) << where << ", VALUE " << i;
+            EXPECT_EQ(a.texts[i], e.texts[i]) << where << ", VALUE " << i;
+          }
+          EXPECT_TRUE(a.heap == e.heap) << where << ": the heaps differ";
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+  // Blocks that each hold a due text in place, the steady state of a loop,
+  // are covered, whatever the count's length was before.
+  if (kFastPaths) {
+    EXPECT_GT(stored, 0);
+  }
+  const Before due[3] = {befores[2], befores[3], befores[1]};
+  EXPECT_EQ(run_three(due, 12, true).stored, kFastPaths);
+  EXPECT_EQ(run_three(due, 3, true).stored, kFastPaths);
+}
+
+TEST(CountResult, OneStoreOfThreeLeavesSharedBlocksAlone) {
+  ASSERT_TRUE(heap_create(kMaxHeapRequest));
+  Value* r = new_value();
+  Value* t = new_value();
+  set_number(r, 1);
+  set_number(t, 2);
+  const std::vector<uint8_t> before(heap_base, heap_base + kHeapCeiling);
+  // The same VALUE as the temporary and the target, and as @@RV@@.
+  EXPECT_FALSE(store_count_thrice(r, t, t, 5));
+  EXPECT_FALSE(store_count_thrice(r, r, t, 5));
+  EXPECT_FALSE(store_count_thrice(r, t, r, 5));
+  EXPECT_TRUE(std::vector<uint8_t>(heap_base, heap_base + kHeapCeiling) == before);
+  EXPECT_EQ(r->number, 1);
+  EXPECT_EQ(t->number, 2);
+  heap_release();
 }
 
 }  // namespace
