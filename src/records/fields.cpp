@@ -1129,6 +1129,23 @@ LentLength lend_field_length(const Instruction* element) {
   return {field_cells[n], pending[n].length};
 }
 
+WaitingField reach_waiting_field(const Instruction* element) {
+  if (!kFastPaths) return {nullptr, 0, 0};  // every field text is stored on split
+  const auto at = static_cast<Ref>(reinterpret_cast<const uint8_t*>(element) - heap_base);
+  const uint8_t entry = constant_fields[at];
+  if (!(entry & kReadInPlace) || !field_texts_pending) return {nullptr, 0, 0};
+  const int n = (entry & ~kReadInPlace) - 1;
+  const uint64_t bit = uint64_t{1} << (n & 63);
+  if (n < 64) [[likely]] {
+    if (!(pending_low & bit)) return {nullptr, 0, 0};
+    touched_low |= bit;
+  } else {
+    if (!(pending_high & bit)) return {nullptr, 0, 0};
+    touched_high |= bit;
+  }
+  return {field_cells[n], pending[n].start, pending[n].length};
+}
+
 void return_field_text() {
   *lent_end = lent_end_byte;
   lent_cell = nullptr;
