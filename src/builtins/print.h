@@ -7,6 +7,10 @@
 
 namespace quib {
 
+/// Whether no instruction names OFS or ORS: their first characters are
+/// then read at the first print and kept for the run.
+void note_unnamed_output_separators(bool unnamed);
+
 /// What print to standard output writes for one item whose text, `length`
 /// bytes at `text`, is not numeric: the text, then the first characters
 /// of OFS and ORS.
