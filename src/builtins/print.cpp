@@ -9,6 +9,7 @@
 #include "builtins/stream_write.h"
 #include "exec/eval_stack.h"
 #include "records/fields.h"
+#include "records/record_reader.h"
 #include "runtime/fast_paths.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
@@ -248,6 +249,24 @@ void print_text_line(const char* text, size_t length) {
   // the settings read them.
   const Separators separators = output_separators(output_variables());
   write_line(stdout, text, length, separators.separator, separators.terminator);
+}
+
+namespace {
+[[gnu::noinline]] void print_record_text_line_generally(const char* text, size_t length) {
+  const Separators separators = output_separators(output_variables());
+  write_line(stdout, text, length, separators.separator, separators.terminator);
+}
+}  // namespace
+
+void print_record_text_line(const char* text, size_t length) {
+  static_assert(kRecordPadding >= kPaddedLineRead);
+  // Mostly the separators are kept and the line fits the stream's room:
+  // this way calls nothing.
+  const OutputVariables& vars = output_vars;
+  if (vars.separators_kept && vars.heap == heap_generation &&
+      put_padded_line_at_once(stdout, text, length, vars.separator, vars.terminator)) [[likely]]
+    return;
+  print_record_text_line_generally(text, length);
 }
 
 void note_unnamed_output_separators(bool unnamed) {

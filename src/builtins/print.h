@@ -16,6 +16,10 @@ void note_unnamed_output_separators(bool unnamed);
 /// of OFS and ORS.
 void print_text_line(const char* text, size_t length);
 
+/// print_text_line for a text that lies in the record buffer, which
+/// leaves readable bytes after it.
+void print_record_text_line(const char* text, size_t length);
+
 /// What print to standard output writes for the one item `item`, which
 /// may be a field lent to the call (lend_text_to_print).
 void print_value_alone(const Value* item);

@@ -146,8 +146,9 @@ namespace {
       Instruction* call = next_instruction(next_instruction(pop));
       binding_slots[pop->op1.raw] = ref_of(field.cell);
       current_instruction = call;
-      print_text_line(text, field.length);
-      return next_instruction(call);
+      Instruction* after = next_instruction(call);
+      print_record_text_line(text, field.length);
+      return after;
     }
   }
   return print_statement_generally(push);
