@@ -95,7 +95,10 @@ struct KnownLayout {
   uint16_t count;
   uint16_t fields;  // the bits of fields 1..count
 };
-constexpr int kLayoutSlotBits = 10;
+// Data of a few fields of varying widths shows one or two thousand
+// layouts: 4096 slots keep most of them apart (1024 let a tenth of the
+// records of such data miss).
+constexpr int kLayoutSlotBits = 12;
 KnownLayout known_layouts[1 << kLayoutSlotBits];
 uint32_t layout_generation = 1;
 uint64_t layout_rooms = 0;  // spare_room[1..8] in this generation
