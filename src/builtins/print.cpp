@@ -9,6 +9,7 @@
 #include "builtins/stream_write.h"
 #include "exec/eval_stack.h"
 #include "records/fields.h"
+#include "records/record_reader.h"
 #include "runtime/fast_paths.h"
 #include "runtime/heap.h"
 #include "runtime/limits.h"
@@ -25,15 +26,23 @@ struct OutputVariables {
   Symbol* ofs = nullptr;
   Symbol* ors = nullptr;
   Symbol* ofmt = nullptr;
+  // While no instruction names OFS or ORS, their first characters, once
+  // read in this heap, are kept here: nothing can change them.
+  bool separators_kept = false;
+  char separator = '\0';
+  char terminator = '\0';
 };
+OutputVariables output_vars;
+bool output_separators_unnamed = false;
 
 // Symbols never move or disappear, so they are looked up once per heap.
-const OutputVariables& output_variables() {
-  static OutputVariables vars;
-  if (vars.heap != heap_generation) {
+OutputVariables& output_variables() {
+  OutputVariables& vars = output_vars;
+  if (vars.heap != heap_generation) [[unlikely]] {
     vars.ofs = lookup_symbol("OFS");
     vars.ors = lookup_symbol("ORS");
     vars.ofmt = lookup_symbol("OFMT");
+    vars.separators_kept = false;
     vars.heap = heap_generation;
   }
   return vars;
@@ -44,15 +53,32 @@ const char* text_of_variable(const Symbol* s) {
   return v ? text_of(v) : "";
 }
 
+// The first characters of OFS and ORS, as a statement reads them before it
+// writes anything.
+struct Separators {
+  char separator;
+  char terminator;
+};
+[[gnu::noinline]] Separators read_separators(OutputVariables& vars) {
+  const Separators read{text_of_variable(vars.ofs)[0], text_of_variable(vars.ors)[0]};
+  if (kFastPaths && output_separators_unnamed) {
+    vars.separator = read.separator;
+    vars.terminator = read.terminator;
+    vars.separators_kept = true;
+  }
+  return read;
+}
+inline Separators output_separators(OutputVariables& vars) {
+  if (vars.separators_kept) return {vars.separator, vars.terminator};
+  return read_separators(vars);
+}
+
 // Nothing the statement does between its first and last write runs program
 // code, so the variables' texts are read once: the separators before the
 // first item, OFMT at the first number.
 class PrintSettings {
  public:
-  explicit PrintSettings(const OutputVariables& vars)
-      : separator(text_of_variable(vars.ofs)[0]),
-        terminator(text_of_variable(vars.ors)[0]),
-        ofmt_symbol_(vars.ofmt) {}
+  explicit PrintSettings(OutputVariables& vars) : PrintSettings(output_separators(vars), vars) {}
 
   const char separator;   // first character of OFS; NUL: write nothing
   const char terminator;  // first character of ORS; NUL: write nothing
@@ -68,6 +94,11 @@ class PrintSettings {
   }
 
  private:
+  PrintSettings(Separators separators, const OutputVariables& vars)
+      : separator(separators.separator),
+        terminator(separators.terminator),
+        ofmt_symbol_(vars.ofmt) {}
+
   const Symbol* ofmt_symbol_;
   const char* ofmt_ = nullptr;
 };
@@ -216,8 +247,31 @@ void print_value_alone(const Value* item) {
 void print_text_line(const char* text, size_t length) {
   // What print_lone_item writes for a lent text, the separators read as
   // the settings read them.
-  const OutputVariables& vars = output_variables();
-  write_line(stdout, text, length, text_of_variable(vars.ofs)[0], text_of_variable(vars.ors)[0]);
+  const Separators separators = output_separators(output_variables());
+  write_line(stdout, text, length, separators.separator, separators.terminator);
+}
+
+namespace {
+[[gnu::noinline]] void print_record_text_line_generally(const char* text, size_t length) {
+  const Separators separators = output_separators(output_variables());
+  write_line(stdout, text, length, separators.separator, separators.terminator);
+}
+}  // namespace
+
+void print_record_text_line(const char* text, size_t length) {
+  static_assert(kRecordPadding >= kPaddedLineRead);
+  // Mostly the separators are kept and the line fits the stream's room:
+  // this way calls nothing.
+  const OutputVariables& vars = output_vars;
+  if (vars.separators_kept && vars.heap == heap_generation &&
+      put_padded_line_at_once(stdout, text, length, vars.separator, vars.terminator)) [[likely]]
+    return;
+  print_record_text_line_generally(text, length);
+}
+
+void note_unnamed_output_separators(bool unnamed) {
+  output_separators_unnamed = unnamed;
+  output_vars.separators_kept = false;
 }
 
 }  // namespace quib

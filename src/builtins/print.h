@@ -7,10 +7,18 @@
 
 namespace quib {
 
+/// Whether no instruction names OFS or ORS: their first characters are
+/// then read at the first print and kept for the run.
+void note_unnamed_output_separators(bool unnamed);
+
 /// What print to standard output writes for one item whose text, `length`
 /// bytes at `text`, is not numeric: the text, then the first characters
 /// of OFS and ORS.
 void print_text_line(const char* text, size_t length);
+
+/// print_text_line for a text that lies in the record buffer, which
+/// leaves readable bytes after it.
+void print_record_text_line(const char* text, size_t length);
 
 /// What print to standard output writes for the one item `item`, which
 /// may be a field lent to the call (lend_text_to_print).

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "builtins/print.h"
 #include "driver/command_line.h"
 #include "driver/exit.h"
 #include "exec/executor.h"
@@ -79,6 +80,8 @@ void run_program() {
                          !names_variable(lists, 3, rs_symbol));
   note_unnamed_field_separator(!names_variable(lists, 3, fs_symbol));
   note_unnamed_field_count(!names_variable(lists, 3, nf_symbol));
+  note_unnamed_output_separators(!names_variable(lists, 3, ofs_symbol) &&
+                                 !names_variable(lists, 3, ors_symbol));
   plan_steps(lists, 3);
 
   blank_line_pattern = new_value();

@@ -22,6 +22,7 @@
 #include "exec/operations.h"
 #include "plan/shapes.h"
 #include "records/fields.h"
+#include "records/record_reader.h"
 #include "runtime/fast_paths.h"
 
 namespace quib {
@@ -91,8 +92,10 @@ int print_statement_length(const Instruction* push) {
   return length;
 }
 
-// Out of line: the dispatch loop grows by a call alone.
-[[gnu::noinline]] Instruction* exec_print_statement(Instruction* push) {
+namespace {
+// The statement whichever way its item takes: a stack the pushes could
+// fill, a field that no longer waits, a text that may be a number.
+[[gnu::noinline]] Instruction* print_statement_generally(Instruction* push) {
   Instruction* element = next_instruction(push);
   Instruction* pop = next_instruction(element);
   Instruction* call = next_instruction(next_instruction(pop));
@@ -126,6 +129,29 @@ int print_statement_length(const Instruction* push) {
   print_value_alone(cell);
   if (text) return_field_text();
   return next_instruction(call);
+}
+}  // namespace
+
+// Out of line: the dispatch loop grows by a call alone. Mostly the field
+// still waits in the record buffer and is a word: its bytes, measured
+// already, go from there to the output, with nothing lent or terminated.
+// This way saves few registers; anything else goes the general way.
+[[gnu::noinline]] Instruction* exec_print_statement(Instruction* push) {
+  if (kFastPaths && eval_depth + 2 <= kEvalStackSize) [[likely]] {
+    Instruction* element = next_instruction(push);
+    const WaitingField field = reach_waiting_field(element);
+    const char* text = record_text() + field.start;
+    if (field.cell && (field.length == 0 || !may_start_number(text[0]))) [[likely]] {
+      Instruction* pop = next_instruction(element);
+      Instruction* call = next_instruction(next_instruction(pop));
+      binding_slots[pop->op1.raw] = ref_of(field.cell);
+      current_instruction = call;
+      Instruction* after = next_instruction(call);
+      print_record_text_line(text, field.length);
+      return after;
+    }
+  }
+  return print_statement_generally(push);
 }
 
 }  // namespace quib

@@ -104,4 +104,34 @@ inline void put_area_advance(std::FILE* stream, char* end) {
          (!terminator || put_byte(stream, terminator));
 }
 
+/// The number of bytes put_padded_line may read from its text, whatever
+/// its length up to this: the text must be followed by readable bytes.
+inline constexpr size_t kPaddedLineRead = 32;
+
+/// put_line for a text of which kPaddedLineRead bytes may be read however
+/// short it is: a line of a text that short, with room for all of them in
+/// the put area, is copied as one block of that size, its bytes after the
+/// text being free room that the separators and later writes overwrite.
+/// False, with nothing put, where that needs more than the one copy.
+[[gnu::always_inline]] inline bool put_padded_line_at_once(std::FILE* stream, const char* bytes,
+                                                           size_t length, char separator,
+                                                           char terminator) {
+#if defined(__GLIBC__)
+  char* at = stream->_IO_write_ptr;
+  if (length <= kPaddedLineRead &&
+      stream->_IO_write_end - at >= std::ptrdiff_t{kPaddedLineRead + 2}) [[likely]] {
+    std::memcpy(at, bytes, kPaddedLineRead);
+    at += length;
+    *at = separator;
+    at += separator != '\0';
+    *at = terminator;
+    stream->_IO_write_ptr = at + (terminator != '\0');
+    return true;
+  }
+#else
+  (void)stream, (void)bytes, (void)length, (void)separator, (void)terminator;
+#endif
+  return false;
+}
+
 }  // namespace quib

@@ -95,7 +95,10 @@ struct KnownLayout {
   uint16_t count;
   uint16_t fields;  // the bits of fields 1..count
 };
-constexpr int kLayoutSlotBits = 10;
+// Data of a few fields of varying widths shows one or two thousand
+// layouts: 4096 slots keep most of them apart (1024 let a tenth of the
+// records of such data miss).
+constexpr int kLayoutSlotBits = 12;
 KnownLayout known_layouts[1 << kLayoutSlotBits];
 uint32_t layout_generation = 1;
 uint64_t layout_rooms = 0;  // spare_room[1..8] in this generation
@@ -1127,6 +1130,23 @@ LentLength lend_field_length(const Instruction* element) {
     touched_high |= bit;
   }
   return {field_cells[n], pending[n].length};
+}
+
+WaitingField reach_waiting_field(const Instruction* element) {
+  if (!kFastPaths) return {nullptr, 0, 0};  // every field text is stored on split
+  const auto at = static_cast<Ref>(reinterpret_cast<const uint8_t*>(element) - heap_base);
+  const uint8_t entry = constant_fields[at];
+  if (!(entry & kReadInPlace) || !field_texts_pending) return {nullptr, 0, 0};
+  const int n = (entry & ~kReadInPlace) - 1;
+  const uint64_t bit = uint64_t{1} << (n & 63);
+  if (n < 64) [[likely]] {
+    if (!(pending_low & bit)) return {nullptr, 0, 0};
+    touched_low |= bit;
+  } else {
+    if (!(pending_high & bit)) return {nullptr, 0, 0};
+    touched_high |= bit;
+  }
+  return {field_cells[n], pending[n].start, pending[n].length};
 }
 
 void return_field_text() {

@@ -118,6 +118,18 @@ struct LentLength {
   size_t length;
 };
 LentLength lend_field_length(const Instruction* element);
+/// For a reader that takes a field's bytes where they lie, knowing their
+/// length: the field is reached as lend_first_argument_text reaches it, and
+/// its cell and its place in the record buffer given, but nothing is
+/// terminated or lent, and no return_field_text follows. A null cell, with
+/// nothing done, where that would lend nothing. (Two words, returned in
+/// registers.)
+struct WaitingField {
+  Value* cell;
+  uint32_t start;  // in record_text()
+  uint32_t length;
+};
+WaitingField reach_waiting_field(const Instruction* element);
 /// Ends the loan: the byte after the field is put back.
 void return_field_text();
 /// The cell and text of the field lent to a built-in, while it is.
