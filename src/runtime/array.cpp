@@ -381,6 +381,21 @@ namespace {
   scan_number(cell);
 }
 
+// Whether the records of the parked element at `element_ref` lie in blocks
+// of their own sizes. A record's block may be larger than its record (see
+// loose_records): given back, it would go to another size's list, and the
+// new requests would take other blocks.
+[[gnu::noinline]] bool records_fit(uint8_t* const base, const Ref element_ref) {
+  using heap_detail::needed_size;
+  const auto block_size = [base](Ref block) {
+    return *reinterpret_cast<const uint16_t*>(base + block - heap_detail::kHeaderSize);
+  };
+  const auto* element = reinterpret_cast<const Assoc*>(base + element_ref);
+  return block_size(element_ref) == needed_size(sizeof(Assoc)) &&
+         block_size(element->value) == needed_size(sizeof(Value)) &&
+         block_size(element->key) == needed_size(sizeof(Value));
+}
+
 // The parked element at `element_ref` takes the new element in place when
 // its blocks have the sizes the new element's requests would take: given
 // back by release_element_backwards, exactly those blocks would come back.
@@ -389,38 +404,43 @@ namespace {
 // lists as they are; false, with nothing changed, when the sizes differ.
 // The key of `count` takes a block of `key_block_size` bytes and the state
 // word `key_state`. The Refs are all of blocks in use: none is 0 but a
-// text's.
+// text's. `next` gets the element that followed it in the parked list.
 [[gnu::always_inline]] inline bool rewrite_parked(uint8_t* const base, const Ref element_ref,
                                                   const char* text, size_t length,
                                                   uint32_t key_block_size, uint16_t key_state,
-                                                  int count) {
+                                                  int count, Ref* next) {
   using namespace heap_detail;
   using namespace value_marks;
-  auto* element = reinterpret_cast<Assoc*>(base + element_ref);
-  auto* cell = reinterpret_cast<Value*>(base + element->value);
-  auto* key = reinterpret_cast<Value*>(base + element->key);
-  const Ref text_block = cell->text, key_block = key->text;
   const auto block_size = [base](Ref block) {
     return *reinterpret_cast<const uint16_t*>(base + block - kHeaderSize);
   };
   const auto state = [base](Ref block) -> uint16_t& {
     return *reinterpret_cast<uint16_t*>(base + block - kHeaderSize + 2);
   };
-  // A record's block may be larger than its record (see loose_records):
-  // given back, it would go to another size's list, and the new requests
-  // would take other blocks.
-  constexpr uint32_t kValueBlock = needed_size(sizeof(Value));
-  constexpr uint32_t kAssocBlock = needed_size(sizeof(Assoc));
-  const uint32_t need = needed_size(length + 1);
-  if (!text_block || need >= kSmallLimit || block_size(text_block) != need || !key_block ||
-      block_size(key_block) != key_block_size) {
+  // The text's block, needed_size(length + 1), below kSmallLimit.
+  if (length + 1 + kHeaderSize + 3 >= kSmallLimit) return false;
+  const auto need = static_cast<uint32_t>((length + 1 + kHeaderSize + 3) & ~size_t{3});
+  static_assert(1 + kHeaderSize + 3 >= kMinBlock);
+  auto* element = reinterpret_cast<Assoc*>(base + element_ref);
+  auto* key = reinterpret_cast<Value*>(base + element->key);
+  auto* cell = reinterpret_cast<Value*>(base + element->value);
+  const Ref key_block = key->text, text_block = cell->text;
+  if (!key_block || block_size(key_block) != key_block_size || !text_block ||
+      block_size(text_block) != need) {
     return false;
   }
-  if (loose_records &&
-      (block_size(element_ref) != kAssocBlock || block_size(element->value) != kValueBlock ||
-       block_size(element->key) != kValueBlock)) {
-    return false;
-  }
+  if (loose_records && !records_fit(base, element_ref)) return false;
+  // The key and the element first, so that little is held across the
+  // text's copy and scan.
+  *next = element->last ? 0 : element->next;
+  key->owner = 0;
+  key->number = static_cast<float>(count);
+  state(key_block) = key_state;
+  base[key_block] = '\0';
+  element->owner = 0;
+  element->next = 0;
+  element->last = 1;
+  element->field_number = 0;
   char* dest = reinterpret_cast<char*>(base + text_block);
   // need < kSmallLimit: at most 251 bytes.
   if (length <= 16) {
@@ -444,14 +464,6 @@ namespace {
       scan_other_element(cell);
       break;
   }
-  key->owner = 0;
-  key->number = static_cast<float>(count);
-  state(key_block) = key_state;
-  base[key_block] = '\0';
-  element->owner = 0;
-  element->next = 0;
-  element->last = 1;
-  element->field_number = 0;
   return true;
 }
 
@@ -468,9 +480,9 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
   uint8_t* const base = heap_base;
   const Ref element_ref = split_parked_rest;
   auto* element = reinterpret_cast<Assoc*>(base + element_ref);
-  const Ref next = element->last ? 0 : element->next;
+  Ref next;
   if (!rewrite_parked(base, element_ref, text, length, key_block_size_, key_state_for(key_length_),
-                      count_)) {
+                      count_, &next)) {
     return false;
   }
   split_parked_rest = next;
@@ -505,9 +517,9 @@ int SplitList::fill(const char* text, const char* limit, char c) {
       key_state = key_state_for(key_length);
     }
     if (parked) {
-      Assoc* element = reinterpret_cast<Assoc*>(base + parked);
-      const Ref next = element->last ? 0 : element->next;
-      if (rewrite_parked(base, parked, p, length, key_block_size, key_state, n)) {
+      Ref next;
+      if (rewrite_parked(base, parked, p, length, key_block_size, key_state, n, &next)) {
+        Assoc* element = reinterpret_cast<Assoc*>(base + parked);
         parked = next;
         if (tail) {
           tail->next = ref_of(element);
