@@ -306,38 +306,40 @@ namespace {
 constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
 // What scan_number finds in a split element's text, the `length` bytes at
-// `text`, for the texts it can tell in one pass: most elements show at
-// their first byte that they are not numbers, and most numeric ones are an
-// optional sign and at most 7 digits with at most one period among them,
-// read as the digits over the power of ten of the decimals, the quotient
-// the value layer's scan gives such a text.
+// `text` with a terminator after them, for the texts it can tell in one
+// pass: most elements show at their first byte that they are not numbers,
+// and most numeric ones are an optional sign and at most 7 digits with at
+// most one period among them, read as the digits over the power of ten of
+// the decimals, the quotient the value layer's scan gives such a text. The
+// digits are read up to the first byte that is not one, which the
+// terminator at the latest is.
 enum class ElementKind { kWord, kNumber, kOther };
 [[gnu::always_inline]] inline ElementKind element_kind(const char* text, size_t length, float* x) {
   const unsigned char first = length ? static_cast<unsigned char>(text[0]) : 0;
   if (first - unsigned{'0'} >= 10 && first != '.' && first != '+' && first != '-') {
     return ElementKind::kWord;
   }
-  const char* p = text;
-  const char* const end = text + length;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* const end = p + length;
   const bool negative = first == '-';
   if (first == '-' || first == '+') ++p;
-  if (end - p > 8) return ElementKind::kOther;
+  const auto size = static_cast<size_t>(end - p);
+  if (size > 8) return ElementKind::kOther;
   uint32_t digits = 0;
-  int count = 0;
-  const char* period = nullptr;
-  for (; p < end; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (d < 10) {
-      digits = digits * 10 + d;
-      ++count;
-    } else if (*p == '.' && !period) {
-      period = p;
-    } else {
-      return ElementKind::kOther;
-    }
+  size_t decimals = 0;
+  bool period = false;
+  const auto* q = p;
+  for (unsigned d; (d = *q - unsigned{'0'}) < 10; ++q) digits = digits * 10 + d;
+  if (*q == '.') {
+    period = true;
+    const auto* const after = q + 1;
+    for (unsigned d; (d = *++q - unsigned{'0'}) < 10;) digits = digits * 10 + d;
+    decimals = static_cast<size_t>(q - after);
   }
+  if (q != end) return ElementKind::kOther;
+  const size_t count = size - period;
   if (count < 1 || count > 7) return ElementKind::kOther;
-  const float quotient = static_cast<float>(digits) / kPowersOfTen[period ? end - period - 1 : 0];
+  const float quotient = static_cast<float>(digits) / kPowersOfTen[decimals];
   *x = negative ? -quotient : quotient;
   return ElementKind::kNumber;
 }
@@ -363,7 +365,7 @@ inline void scan_element_number(Value* cell, const char* text, size_t length) {
 
 void SplitList::append_new(const char* text, size_t length) {
   Value* cell = new_text_value(text, length);
-  scan_element_number(cell, text, length);
+  scan_element_number(cell, text_of(cell), length);
   Value* key = new_count_value(static_cast<uint32_t>(count_));
   Assoc* element = new_assoc();
   element->key = ref_of(key);
@@ -451,7 +453,7 @@ namespace {
   dest[length] = '\0';
   cell->owner = 0;
   float x = 0;
-  switch (element_kind(text, length, &x)) {
+  switch (element_kind(dest, length, &x)) {
     case ElementKind::kWord:
       state(text_block) = kText | kNumericKnown;
       cell->number = 0;
