@@ -168,7 +168,8 @@ void retire_elements(Symbol* array) {
   array->target = 0;
 }
 
-void reclaim_retired_lists() {
+namespace {
+[[gnu::noinline]] void reclaim_every_retired_list() {
   // The last list each array retired is parked; any list it parked before
   // and did not take back, and the lists it retired before the last, are
   // given back.
@@ -190,6 +191,25 @@ void reclaim_retired_lists() {
   }
   retired_lists.clear();
   retired_lists_waiting = false;
+}
+}  // namespace
+
+void reclaim_retired_lists() {
+  // Most often one array's list waits, and that array's parked list was
+  // taken back by the split that retired it: the list is parked, and
+  // nothing is given back (as the loop below does then).
+  if (kFastPaths && retired_lists.size() == 1) {
+    const ElementList list = retired_lists.front();
+    ParkedList* entry = parked_entry(list.array);
+    if (entry && !entry->head && entry->reclaim != reclaims + 1) {
+      entry->head = list.head;
+      entry->reclaim = ++reclaims;
+      retired_lists.clear();
+      retired_lists_waiting = false;
+      return;
+    }
+  }
+  reclaim_every_retired_list();
 }
 
 Assoc* new_assoc() {
