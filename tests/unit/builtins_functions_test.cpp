@@ -285,6 +285,52 @@ TEST_F(Functions, SplitLeavesTheHeapAsGivingBackEachParkedElementDoes) {
   }
 }
 
+namespace {
+// The bytes of the blocks an element list takes: each element's ASSOC, key,
+// key text, value and value text.
+uint32_t list_bytes(const Symbol* array) {
+  uint32_t bytes = 0;
+  for (const Assoc* a = first_element(array); a; a = next_element(a)) {
+    const Value* key = deref<Value>(a->key);
+    const Value* cell = deref<Value>(a->value);
+    for (Ref block : {ref_of(a), a->key, key->text, a->value, cell->text}) {
+      if (block) bytes += heap_detail::size_word(block);
+    }
+  }
+  return bytes;
+}
+}  // namespace
+
+// Between two runs, the list an array retired last is kept for its next
+// split, and a list kept before that no split took back is given back;
+// the next split takes the kept list's blocks.
+TEST_F(Functions, ReclaimKeepsTheLastRetiredListAndGivesBackTheOneBefore) {
+  Symbol* array = install_symbol("a", true);
+  const auto fill = [array](const char* text) {
+    SplitList(array).fill(text, text + std::strlen(text) + 1, ' ');
+  };
+  const uint32_t start = heap_bytes_in_use();
+  fill("p q");
+  const uint32_t first = list_bytes(array);
+  fill("rr ss tt");  // the first list retired
+  const uint32_t second = list_bytes(array);
+  reclaim_retired_elements();
+  EXPECT_EQ(heap_bytes_in_use(), start + first + second);
+  // The kept list's first element is rewritten, its second given back.
+  fill("u");
+  const uint32_t third = list_bytes(array);
+  EXPECT_EQ(heap_bytes_in_use(), start + second + third);
+  reclaim_retired_elements();  // the second list kept
+  EXPECT_EQ(heap_bytes_in_use(), start + second + third);
+  // Retired without a split: the second list, not taken, goes back.
+  retire_elements(array);
+  reclaim_retired_elements();
+  EXPECT_EQ(heap_bytes_in_use(), start + third);
+  fill("v ww");
+  EXPECT_EQ(elements_of(array), (std::vector<std::string>{"v", "ww"}));
+  EXPECT_EQ(heap_bytes_in_use(), start + list_bytes(array));
+}
+
 TEST_F(Functions, IndexIsZeroBasedAndZeroForNoMatch) {
   struct Case {
     const char* s;
