@@ -168,7 +168,8 @@ void retire_elements(Symbol* array) {
   array->target = 0;
 }
 
-void reclaim_retired_lists() {
+namespace {
+[[gnu::noinline]] void reclaim_every_retired_list() {
   // The last list each array retired is parked; any list it parked before
   // and did not take back, and the lists it retired before the last, are
   // given back.
@@ -190,6 +191,25 @@ void reclaim_retired_lists() {
   }
   retired_lists.clear();
   retired_lists_waiting = false;
+}
+}  // namespace
+
+void reclaim_retired_lists() {
+  // Most often one array's list waits, and that array's parked list was
+  // taken back by the split that retired it: the list is parked, and
+  // nothing is given back (as the loop below does then).
+  if (kFastPaths && retired_lists.size() == 1) {
+    const ElementList list = retired_lists.front();
+    ParkedList* entry = parked_entry(list.array);
+    if (entry && !entry->head && entry->reclaim != reclaims + 1) {
+      entry->head = list.head;
+      entry->reclaim = ++reclaims;
+      retired_lists.clear();
+      retired_lists_waiting = false;
+      return;
+    }
+  }
+  reclaim_every_retired_list();
 }
 
 Assoc* new_assoc() {
@@ -306,38 +326,40 @@ namespace {
 constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
 // What scan_number finds in a split element's text, the `length` bytes at
-// `text`, for the texts it can tell in one pass: most elements show at
-// their first byte that they are not numbers, and most numeric ones are an
-// optional sign and at most 7 digits with at most one period among them,
-// read as the digits over the power of ten of the decimals, the quotient
-// the value layer's scan gives such a text.
+// `text` with a terminator after them, for the texts it can tell in one
+// pass: most elements show at their first byte that they are not numbers,
+// and most numeric ones are an optional sign and at most 7 digits with at
+// most one period among them, read as the digits over the power of ten of
+// the decimals, the quotient the value layer's scan gives such a text. The
+// digits are read up to the first byte that is not one, which the
+// terminator at the latest is.
 enum class ElementKind { kWord, kNumber, kOther };
 [[gnu::always_inline]] inline ElementKind element_kind(const char* text, size_t length, float* x) {
   const unsigned char first = length ? static_cast<unsigned char>(text[0]) : 0;
   if (first - unsigned{'0'} >= 10 && first != '.' && first != '+' && first != '-') {
     return ElementKind::kWord;
   }
-  const char* p = text;
-  const char* const end = text + length;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* const end = p + length;
   const bool negative = first == '-';
   if (first == '-' || first == '+') ++p;
-  if (end - p > 8) return ElementKind::kOther;
+  const auto size = static_cast<size_t>(end - p);
+  if (size > 8) return ElementKind::kOther;
   uint32_t digits = 0;
-  int count = 0;
-  const char* period = nullptr;
-  for (; p < end; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (d < 10) {
-      digits = digits * 10 + d;
-      ++count;
-    } else if (*p == '.' && !period) {
-      period = p;
-    } else {
-      return ElementKind::kOther;
-    }
+  size_t decimals = 0;
+  bool period = false;
+  const auto* q = p;
+  for (unsigned d; (d = *q - unsigned{'0'}) < 10; ++q) digits = digits * 10 + d;
+  if (*q == '.') {
+    period = true;
+    const auto* const after = q + 1;
+    for (unsigned d; (d = *++q - unsigned{'0'}) < 10;) digits = digits * 10 + d;
+    decimals = static_cast<size_t>(q - after);
   }
+  if (q != end) return ElementKind::kOther;
+  const size_t count = size - period;
   if (count < 1 || count > 7) return ElementKind::kOther;
-  const float quotient = static_cast<float>(digits) / kPowersOfTen[period ? end - period - 1 : 0];
+  const float quotient = static_cast<float>(digits) / kPowersOfTen[decimals];
   *x = negative ? -quotient : quotient;
   return ElementKind::kNumber;
 }
@@ -363,7 +385,7 @@ inline void scan_element_number(Value* cell, const char* text, size_t length) {
 
 void SplitList::append_new(const char* text, size_t length) {
   Value* cell = new_text_value(text, length);
-  scan_element_number(cell, text, length);
+  scan_element_number(cell, text_of(cell), length);
   Value* key = new_count_value(static_cast<uint32_t>(count_));
   Assoc* element = new_assoc();
   element->key = ref_of(key);
@@ -381,6 +403,21 @@ namespace {
   scan_number(cell);
 }
 
+// Whether the records of the parked element at `element_ref` lie in blocks
+// of their own sizes. A record's block may be larger than its record (see
+// loose_records): given back, it would go to another size's list, and the
+// new requests would take other blocks.
+[[gnu::noinline]] bool records_fit(uint8_t* const base, const Ref element_ref) {
+  using heap_detail::needed_size;
+  const auto block_size = [base](Ref block) {
+    return *reinterpret_cast<const uint16_t*>(base + block - heap_detail::kHeaderSize);
+  };
+  const auto* element = reinterpret_cast<const Assoc*>(base + element_ref);
+  return block_size(element_ref) == needed_size(sizeof(Assoc)) &&
+         block_size(element->value) == needed_size(sizeof(Value)) &&
+         block_size(element->key) == needed_size(sizeof(Value));
+}
+
 // The parked element at `element_ref` takes the new element in place when
 // its blocks have the sizes the new element's requests would take: given
 // back by release_element_backwards, exactly those blocks would come back.
@@ -389,38 +426,43 @@ namespace {
 // lists as they are; false, with nothing changed, when the sizes differ.
 // The key of `count` takes a block of `key_block_size` bytes and the state
 // word `key_state`. The Refs are all of blocks in use: none is 0 but a
-// text's.
+// text's. `next` gets the element that followed it in the parked list.
 [[gnu::always_inline]] inline bool rewrite_parked(uint8_t* const base, const Ref element_ref,
                                                   const char* text, size_t length,
                                                   uint32_t key_block_size, uint16_t key_state,
-                                                  int count) {
+                                                  int count, Ref* next) {
   using namespace heap_detail;
   using namespace value_marks;
-  auto* element = reinterpret_cast<Assoc*>(base + element_ref);
-  auto* cell = reinterpret_cast<Value*>(base + element->value);
-  auto* key = reinterpret_cast<Value*>(base + element->key);
-  const Ref text_block = cell->text, key_block = key->text;
   const auto block_size = [base](Ref block) {
     return *reinterpret_cast<const uint16_t*>(base + block - kHeaderSize);
   };
   const auto state = [base](Ref block) -> uint16_t& {
     return *reinterpret_cast<uint16_t*>(base + block - kHeaderSize + 2);
   };
-  // A record's block may be larger than its record (see loose_records):
-  // given back, it would go to another size's list, and the new requests
-  // would take other blocks.
-  constexpr uint32_t kValueBlock = needed_size(sizeof(Value));
-  constexpr uint32_t kAssocBlock = needed_size(sizeof(Assoc));
-  const uint32_t need = needed_size(length + 1);
-  if (!text_block || need >= kSmallLimit || block_size(text_block) != need || !key_block ||
-      block_size(key_block) != key_block_size) {
+  // The text's block, needed_size(length + 1), below kSmallLimit.
+  if (length + 1 + kHeaderSize + 3 >= kSmallLimit) return false;
+  const auto need = static_cast<uint32_t>((length + 1 + kHeaderSize + 3) & ~size_t{3});
+  static_assert(1 + kHeaderSize + 3 >= kMinBlock);
+  auto* element = reinterpret_cast<Assoc*>(base + element_ref);
+  auto* key = reinterpret_cast<Value*>(base + element->key);
+  auto* cell = reinterpret_cast<Value*>(base + element->value);
+  const Ref key_block = key->text, text_block = cell->text;
+  if (!key_block || block_size(key_block) != key_block_size || !text_block ||
+      block_size(text_block) != need) {
     return false;
   }
-  if (loose_records &&
-      (block_size(element_ref) != kAssocBlock || block_size(element->value) != kValueBlock ||
-       block_size(element->key) != kValueBlock)) {
-    return false;
-  }
+  if (loose_records && !records_fit(base, element_ref)) return false;
+  // The key and the element first, so that little is held across the
+  // text's copy and scan.
+  *next = element->last ? 0 : element->next;
+  key->owner = 0;
+  key->number = static_cast<float>(count);
+  state(key_block) = key_state;
+  base[key_block] = '\0';
+  element->owner = 0;
+  element->next = 0;
+  element->last = 1;
+  element->field_number = 0;
   char* dest = reinterpret_cast<char*>(base + text_block);
   // need < kSmallLimit: at most 251 bytes.
   if (length <= 16) {
@@ -431,7 +473,7 @@ namespace {
   dest[length] = '\0';
   cell->owner = 0;
   float x = 0;
-  switch (element_kind(text, length, &x)) {
+  switch (element_kind(dest, length, &x)) {
     case ElementKind::kWord:
       state(text_block) = kText | kNumericKnown;
       cell->number = 0;
@@ -444,14 +486,6 @@ namespace {
       scan_other_element(cell);
       break;
   }
-  key->owner = 0;
-  key->number = static_cast<float>(count);
-  state(key_block) = key_state;
-  base[key_block] = '\0';
-  element->owner = 0;
-  element->next = 0;
-  element->last = 1;
-  element->field_number = 0;
   return true;
 }
 
@@ -468,9 +502,9 @@ bool SplitList::reuse_parked(const char* text, size_t length) {
   uint8_t* const base = heap_base;
   const Ref element_ref = split_parked_rest;
   auto* element = reinterpret_cast<Assoc*>(base + element_ref);
-  const Ref next = element->last ? 0 : element->next;
+  Ref next;
   if (!rewrite_parked(base, element_ref, text, length, key_block_size_, key_state_for(key_length_),
-                      count_)) {
+                      count_, &next)) {
     return false;
   }
   split_parked_rest = next;
@@ -505,9 +539,9 @@ int SplitList::fill(const char* text, const char* limit, char c) {
       key_state = key_state_for(key_length);
     }
     if (parked) {
-      Assoc* element = reinterpret_cast<Assoc*>(base + parked);
-      const Ref next = element->last ? 0 : element->next;
-      if (rewrite_parked(base, parked, p, length, key_block_size, key_state, n)) {
+      Ref next;
+      if (rewrite_parked(base, parked, p, length, key_block_size, key_state, n, &next)) {
+        Assoc* element = reinterpret_cast<Assoc*>(base + parked);
         parked = next;
         if (tail) {
           tail->next = ref_of(element);

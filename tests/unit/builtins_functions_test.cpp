@@ -86,9 +86,11 @@ TEST_F(Functions, SplitReplacesTheOldElementsAndReadsNumbers) {
 
 TEST_F(Functions, SplitElementsReadTheirNumbersAsScanNumberDoes) {
   const std::vector<std::string> texts = {
-      "7",     "007",       "-3",    "+4",   "+.5", "5.",   ".",       "-",        "..5",
-      "1.2.3", "99.5",      "1e3",   "0x1A", "-.",  "3.25", "1234567", "12345678", "0.0000001",
-      "abc",   "9999999.5", "65536", "",     "-0",  "12a",  "1 5",     "+",        "-1234567.",
+      "7",        "007",       "-3",        "+4",        "+.5",   "5.", ".",    "-",
+      "..5",      "1.2.3",     "99.5",      "1e3",       "0x1A",  "-.", "3.25", "1234567",
+      "12345678", "0.0000001", "abc",       "9999999.5", "65536", "",   "-0",   "12a",
+      "1 5",      "+",         "-1234567.", "1e5",       "0x10",  "+.", ".5.",  "5..",
+      "00000001", "0000000.1", "-0000001",  "1.",
   };
   // Elements of every length class, split again and again: the later
   // splits take the parked elements of the ones before.
@@ -113,6 +115,39 @@ TEST_F(Functions, SplitElementsReadTheirNumbersAsScanNumberDoes) {
       EXPECT_EQ(std::memcmp(&got->number, &expected->number, sizeof(float)), 0) << t;
     }
     EXPECT_EQ(i, texts.size());
+  }
+  // Separators that are digits or a period: in the text being split, an
+  // element is followed by a byte that would continue its number.
+  struct Cut {
+    const char* text;
+    const char* separator;
+    std::vector<std::string> elements;
+  };
+  const Cut cuts[] = {
+      {"125125", "5", {"12", "12"}},
+      {"1.5.25", ".", {"1", "5", "25"}},
+      {"12.5012.5", "0", {"12.5", "12.5"}},
+      {"-3.9-3.", "9", {"-3.", "-3."}},
+  };
+  for (const Cut& c : cuts) {
+    // The first split makes new elements, the next ones rewrite them.
+    for (int round = 0; round < 2; ++round) {
+      call(builtin_split, {text(c.text), holder, text(c.separator)});
+      reclaim_retired_elements();
+      size_t i = 0;
+      for (const Assoc* a = first_element(array); a; a = next_element(a), ++i) {
+        ASSERT_LT(i, c.elements.size()) << c.text;
+        const std::string& t = c.elements[i];
+        Value* expected = new_value();
+        store_text(expected, t.c_str());
+        scan_number(expected);
+        const Value* got = deref<Value>(a->value);
+        ASSERT_EQ(text_of(got), t) << c.text;
+        EXPECT_EQ(value_looks_numeric(got), value_looks_numeric(expected)) << c.text;
+        EXPECT_EQ(std::memcmp(&got->number, &expected->number, sizeof(float)), 0) << c.text;
+      }
+      EXPECT_EQ(i, c.elements.size()) << c.text;
+    }
   }
 }
 
@@ -248,6 +283,52 @@ TEST_F(Functions, SplitLeavesTheHeapAsGivingBackEachParkedElementDoes) {
     EXPECT_TRUE(heaps[2] == heaps[1]) << what << ", cut at once";
     EXPECT_EQ(in_use[2], in_use[1]) << what << ", cut at once";
   }
+}
+
+namespace {
+// The bytes of the blocks an element list takes: each element's ASSOC, key,
+// key text, value and value text.
+uint32_t list_bytes(const Symbol* array) {
+  uint32_t bytes = 0;
+  for (const Assoc* a = first_element(array); a; a = next_element(a)) {
+    const Value* key = deref<Value>(a->key);
+    const Value* cell = deref<Value>(a->value);
+    for (Ref block : {ref_of(a), a->key, key->text, a->value, cell->text}) {
+      if (block) bytes += heap_detail::size_word(block);
+    }
+  }
+  return bytes;
+}
+}  // namespace
+
+// Between two runs, the list an array retired last is kept for its next
+// split, and a list kept before that no split took back is given back;
+// the next split takes the kept list's blocks.
+TEST_F(Functions, ReclaimKeepsTheLastRetiredListAndGivesBackTheOneBefore) {
+  Symbol* array = install_symbol("a", true);
+  const auto fill = [array](const char* text) {
+    SplitList(array).fill(text, text + std::strlen(text) + 1, ' ');
+  };
+  const uint32_t start = heap_bytes_in_use();
+  fill("p q");
+  const uint32_t first = list_bytes(array);
+  fill("rr ss tt");  // the first list retired
+  const uint32_t second = list_bytes(array);
+  reclaim_retired_elements();
+  EXPECT_EQ(heap_bytes_in_use(), start + first + second);
+  // The kept list's first element is rewritten, its second given back.
+  fill("u");
+  const uint32_t third = list_bytes(array);
+  EXPECT_EQ(heap_bytes_in_use(), start + second + third);
+  reclaim_retired_elements();  // the second list kept
+  EXPECT_EQ(heap_bytes_in_use(), start + second + third);
+  // Retired without a split: the second list, not taken, goes back.
+  retire_elements(array);
+  reclaim_retired_elements();
+  EXPECT_EQ(heap_bytes_in_use(), start + third);
+  fill("v ww");
+  EXPECT_EQ(elements_of(array), (std::vector<std::string>{"v", "ww"}));
+  EXPECT_EQ(heap_bytes_in_use(), start + list_bytes(array));
 }
 
 TEST_F(Functions, IndexIsZeroBasedAndZeroForNoMatch) {
