@@ -409,6 +409,61 @@ template <bool kSum>
   return held_length_step<true>(assign, kStepHeldLentLengthSumUpdate);
 }
 
+// kStepHeldLentLengthUpdate where each of its parts takes its in-place
+// path: the held 1 and the count both fit t's block, @@RV@@ holds a due
+// text of the count's length, and v's due number and the update's result
+// keep their length in u's and v's blocks. Every test is made before
+// anything is stored, so that where one fails the general step runs from
+// the start, as if this had not run (the field's loan, which marks it
+// touched, is made again there and changes nothing more). The stores are
+// those the general step makes on its in-place path, in its order.
+[[gnu::noinline, gnu::flatten]] Instruction* held_length_update(Instruction* assign) {
+  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
+  Instruction* element = next_instruction(marker);
+  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
+    return held_length_tail(assign, kStepHeldLentLengthUpdate);
+  const LentLength lent = lend_field_length(element);
+  if (!lent.cell) [[unlikely]]
+    return held_length_tail(assign, kStepHeldLentLengthUpdate);
+  Instruction* pop = next_instruction(element);
+  Instruction* call = next_instruction(next_instruction(pop));
+  Instruction* update = next_instruction(next_instruction(call));
+  Instruction* arithmetic = next_instruction(update);
+  Instruction* copy = next_instruction(arithmetic);
+  const Value* one = value_at(assign->op2.ref);
+  // The held test's temporary, which the result's ASSIGN names too.
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
+  Value* v = value_at(update->op2.ref);
+  Value* rv = rv_value();
+  // A record is shorter than the heap: the count is below 2^24.
+  const auto count = static_cast<uint32_t>(lent.length);
+  const size_t count_length = decimal_digits(count) + 7;
+  if (holds_due_number(one) && holds_due_number(rv) && holds_due_number(v) && t->text && u->text &&
+      due_text_length(rv) == count_length && fits_in_place(t->text, due_text_length(one)) &&
+      fits_in_place(t->text, count_length)) [[likely]] {
+    const DueMarks due = due_marks_of(v);
+    const size_t length = due_text_length(due);
+    const auto x = static_cast<float>(count);
+    const float result = arithmetic->opcode == ADD ? v->number + x : v->number - x;
+    if (fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
+        keeps_fixed6_length(v->number, length, result)) [[likely]] {
+      // The test of 1 against 0 never holds.
+      condition_flag = 0;
+      eval_stack[eval_depth] = marker->op1.raw;
+      eval_stack[eval_depth + 1] = ref_of(lent.cell);
+      binding_slots[pop->op1.raw] = ref_of(lent.cell);
+      rv->number = x;
+      store_due_number_in_place(t, due_marks_of(rv), x);
+      store_due_number_in_place(u, due, result);
+      store_due_number_in_place(v, result);
+      current_instruction = copy;
+      return next_instruction(copy);
+    }
+  }
+  return held_length_tail(assign, kStepHeldLentLengthUpdate);
+}
+
 }  // namespace
 
 // Each family in a function of its own, reached by a jump: this entry
@@ -417,7 +472,8 @@ template <bool kSum>
   const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
   // The commonest first: the steps behind a held test.
   if (step >= kStepHeldLentLengthUpdate) {
-    if (step <= kStepHeldLentLengthTested) return held_length_tail(marker, step);
+    if (step == kStepHeldLentLengthUpdate) return held_length_update(marker);
+    if (step == kStepHeldLentLengthTested) return held_length_tail(marker, step);
     if (step == kStepHeldLentLengthSumUpdate) return held_length_sum(marker);
     return field_length_sum(marker);
   }
