@@ -435,7 +435,8 @@ template <bool kSum>
   Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
   Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
   Value* v = value_at(update->op2.ref);
-  Value* rv = rv_value();
+  // @@RV@@ exists once the program is translated.
+  Value* rv = value_at(rv_symbol->target);
   // A record is shorter than the heap: the count is below 2^24.
   const auto count = static_cast<uint32_t>(lent.length);
   const size_t count_length = decimal_digits(count) + 7;
@@ -447,18 +448,24 @@ template <bool kSum>
     const auto x = static_cast<float>(count);
     const float result = arithmetic->opcode == ADD ? v->number + x : v->number - x;
     if (fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
-        keeps_fixed6_length(v->number, length, result)) [[likely]] {
+        keeps_due_length(v->number, length, result)) [[likely]] {
+      uint8_t* const base = heap_base;
+      const Ref t_text = t->text;
+      const Ref u_text = u->text;
+      const Ref v_text = v->text;
+      const DueMarks rv_due = due_marks_of(rv);
+      Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
       // The test of 1 against 0 never holds.
       condition_flag = 0;
       eval_stack[eval_depth] = marker->op1.raw;
       eval_stack[eval_depth + 1] = ref_of(lent.cell);
       binding_slots[pop->op1.raw] = ref_of(lent.cell);
       rv->number = x;
-      store_due_number_in_place(t, due_marks_of(rv), x);
-      store_due_number_in_place(u, due, result);
-      store_due_number_in_place(v, result);
+      store_due_at(base, t, t_text, rv_due, x);
+      store_due_at(base, u, u_text, due, result);
+      store_due_at(base, v, v_text, result);
       current_instruction = copy;
-      return next_instruction(copy);
+      return after;
     }
   }
   return held_length_tail(assign, kStepHeldLentLengthUpdate);
