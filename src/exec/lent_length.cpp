@@ -471,6 +471,48 @@ template <bool kSum>
   return held_length_tail(assign, kStepHeldLentLengthUpdate);
 }
 
+// kStepLentLengthTested where its parts take their in-place paths: @@RV@@
+// holds a due text of the count's length, t's block holds that text, and
+// x is known to be numeric. As held_length_update, every test comes
+// first; where one fails the general step runs from the start. The truth
+// value's test after the comparison runs as that step's own.
+[[gnu::noinline, gnu::flatten]] Instruction* field_length_tested(Instruction* marker) {
+  Instruction* element = next_instruction(marker);
+  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
+    return field_length_tail(marker, kStepLentLengthTested);
+  const LentLength lent = lend_field_length(element);
+  if (!lent.cell) [[unlikely]]
+    return field_length_tail(marker, kStepLentLengthTested);
+  Instruction* pop = next_instruction(element);
+  Instruction* call = next_instruction(next_instruction(pop));
+  Instruction* after = next_instruction(call);
+  Instruction* c = next_instruction(after);
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + after->op1.ref)->target);
+  const Value* x = value_at(c->op2.ref);
+  // @@RV@@ exists once the program is translated.
+  Value* rv = value_at(rv_symbol->target);
+  // A record is shorter than the heap: the count is below 2^24.
+  const auto count = static_cast<uint32_t>(lent.length);
+  const size_t count_length = decimal_digits(count) + 7;
+  using namespace value_marks;
+  if (holds_due_number(rv) && due_text_length(rv) == count_length && t->text && x->text &&
+      fits_in_place(t->text, count_length) &&
+      (heap_text_marks(x->text) & (kNumericKnown | kNumeric)) == (kNumericKnown | kNumeric))
+      [[likely]] {
+    uint8_t* const base = heap_base;
+    const auto n = static_cast<float>(count);
+    eval_stack[eval_depth] = marker->op1.raw;
+    eval_stack[eval_depth + 1] = ref_of(lent.cell);
+    binding_slots[pop->op1.raw] = ref_of(lent.cell);
+    rv->number = n;
+    store_due_at(base, t, t->text, due_marks_of(rv), n);
+    current_instruction = c;
+    condition_flag = holds(c->opcode, n, x->number);
+    return exec_truth_value_test(c);
+  }
+  return field_length_tail(marker, kStepLentLengthTested);
+}
+
 }  // namespace
 
 // Each family in a function of its own, reached by a jump: this entry
@@ -486,6 +528,7 @@ template <bool kSum>
   }
   if (step == kStepLentLength) return field_length_alone(marker);
   if (step >= kStepValueLength) return value_length_step(marker, step);
+  if (step == kStepLentLengthTested) return field_length_tested(marker);
   return field_length_tail(marker, step);
 }
 
