@@ -471,6 +471,78 @@ template <bool kSum>
   return held_length_tail(assign, kStepHeldLentLengthUpdate);
 }
 
+// kStepHeldLentLengthSumUpdate (`v += length(f) + y`) where each part
+// takes its in-place path, as held_length_update for the update, with the
+// sum's text in t's block: of the count's length (t taking @@RV@@'s
+// marks) or of a whole number's that fits there. y's kind is found as the
+// arithmetic finds it, which the general step, run again where a test
+// fails, finds the same.
+[[gnu::noinline, gnu::flatten]] Instruction* held_length_sum_update(Instruction* assign) {
+  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
+  Instruction* element = next_instruction(marker);
+  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
+    return held_length_sum(assign);
+  const LentLength lent = lend_field_length(element);
+  if (!lent.cell) [[unlikely]]
+    return held_length_sum(assign);
+  Instruction* pop = next_instruction(element);
+  Instruction* call = next_instruction(next_instruction(pop));
+  Instruction* sum = next_instruction(next_instruction(call));
+  Instruction* update = next_instruction(sum);
+  Instruction* arithmetic = next_instruction(update);
+  Instruction* copy = next_instruction(arithmetic);
+  const Value* one = value_at(assign->op2.ref);
+  // The held test's temporary, which the result's ASSIGN names too.
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  const Value* y = value_at(sum->op2.ref);
+  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
+  Value* v = value_at(update->op2.ref);
+  // @@RV@@ exists once the program is translated.
+  Value* rv = value_at(rv_symbol->target);
+  // A record is shorter than the heap: the count is below 2^24.
+  const auto count = static_cast<uint32_t>(lent.length);
+  const size_t count_length = decimal_digits(count) + 7;
+  if (!(holds_due_number(one) && holds_due_number(rv) && holds_due_number(v) && t->text &&
+        u->text && y->text && due_text_length(rv) == count_length &&
+        fits_in_place(t->text, due_text_length(one)) && fits_in_place(t->text, count_length) &&
+        value_looks_numeric(y))) [[unlikely]]
+    return held_length_sum(assign);
+  const auto x = static_cast<float>(count);
+  const float total = sum->opcode == ADD ? x + y->number : x - y->number;
+  // t's marks after the sum's store: @@RV@@'s, or those of a whole
+  // number's text, as set_number leaves them.
+  DueMarks t_due = due_marks_of(rv);
+  if (!keeps_due_length(x, count_length, total)) {
+    const size_t whole = whole_fixed6_length(total);
+    if (!whole || !fits_in_place(t->text, whole)) return held_length_sum(assign);
+    using namespace value_marks;
+    t_due.bits = static_cast<uint16_t>(kNumericKnown | kNumeric | kNumberTextDue |
+                                       (whole - 8) << kDueLengthShift);
+  }
+  const DueMarks due = due_marks_of(v);
+  const size_t length = due_text_length(due);
+  const float result = arithmetic->opcode == ADD ? v->number + total : v->number - total;
+  if (!(fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
+        keeps_due_length(v->number, length, result))) [[unlikely]]
+    return held_length_sum(assign);
+  uint8_t* const base = heap_base;
+  const Ref t_text = t->text;
+  const Ref u_text = u->text;
+  const Ref v_text = v->text;
+  Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
+  // The test of 1 against 0 never holds.
+  condition_flag = 0;
+  eval_stack[eval_depth] = marker->op1.raw;
+  eval_stack[eval_depth + 1] = ref_of(lent.cell);
+  binding_slots[pop->op1.raw] = ref_of(lent.cell);
+  rv->number = x;
+  store_due_at(base, t, t_text, t_due, total);
+  store_due_at(base, u, u_text, due, result);
+  store_due_at(base, v, v_text, result);
+  current_instruction = copy;
+  return after;
+}
+
 // kStepLentLengthTested where its parts take their in-place paths: @@RV@@
 // holds a due text of the count's length, t's block holds that text, and
 // x is known to be numeric. As held_length_update, every test comes
@@ -523,7 +595,7 @@ template <bool kSum>
   if (step >= kStepHeldLentLengthUpdate) {
     if (step == kStepHeldLentLengthUpdate) return held_length_update(marker);
     if (step == kStepHeldLentLengthTested) return held_length_tail(marker, step);
-    if (step == kStepHeldLentLengthSumUpdate) return held_length_sum(marker);
+    if (step == kStepHeldLentLengthSumUpdate) return held_length_sum_update(marker);
     return field_length_sum(marker);
   }
   if (step == kStepLentLength) return field_length_alone(marker);
