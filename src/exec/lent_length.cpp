@@ -425,7 +425,13 @@ template <bool kSum>
   const LentLength lent = lend_field_length(element);
   if (!lent.cell) [[unlikely]]
     return held_length_tail(assign, kStepHeldLentLengthUpdate);
+  // The pushes and the binding, made first of all as the general step
+  // makes them on every path (the marker's PUSH pushes kArgumentMarker,
+  // as the plan found): made again there, they change nothing.
   Instruction* pop = next_instruction(element);
+  eval_stack[eval_depth] = kArgumentMarker;
+  eval_stack[eval_depth + 1] = ref_of(lent.cell);
+  binding_slots[pop->op1.raw] = ref_of(lent.cell);
   Instruction* call = next_instruction(next_instruction(pop));
   Instruction* update = next_instruction(next_instruction(call));
   Instruction* arithmetic = next_instruction(update);
@@ -457,9 +463,6 @@ template <bool kSum>
       Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
       // The test of 1 against 0 never holds.
       condition_flag = 0;
-      eval_stack[eval_depth] = marker->op1.raw;
-      eval_stack[eval_depth + 1] = ref_of(lent.cell);
-      binding_slots[pop->op1.raw] = ref_of(lent.cell);
       rv->number = x;
       store_due_at(base, t, t_text, rv_due, x);
       store_due_at(base, u, u_text, due, result);
@@ -485,7 +488,12 @@ template <bool kSum>
   const LentLength lent = lend_field_length(element);
   if (!lent.cell) [[unlikely]]
     return held_length_sum(assign);
+  // The pushes and the binding, made first of all as the general step
+  // makes them on every path.
   Instruction* pop = next_instruction(element);
+  eval_stack[eval_depth] = kArgumentMarker;
+  eval_stack[eval_depth + 1] = ref_of(lent.cell);
+  binding_slots[pop->op1.raw] = ref_of(lent.cell);
   Instruction* call = next_instruction(next_instruction(pop));
   Instruction* sum = next_instruction(next_instruction(call));
   Instruction* update = next_instruction(sum);
@@ -532,9 +540,6 @@ template <bool kSum>
   Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
   // The test of 1 against 0 never holds.
   condition_flag = 0;
-  eval_stack[eval_depth] = marker->op1.raw;
-  eval_stack[eval_depth + 1] = ref_of(lent.cell);
-  binding_slots[pop->op1.raw] = ref_of(lent.cell);
   rv->number = x;
   store_due_at(base, t, t_text, t_due, total);
   store_due_at(base, u, u_text, due, result);
@@ -555,7 +560,12 @@ template <bool kSum>
   const LentLength lent = lend_field_length(element);
   if (!lent.cell) [[unlikely]]
     return field_length_tail(marker, kStepLentLengthTested);
+  // The pushes and the binding, made first of all as the general step
+  // makes them on every path.
   Instruction* pop = next_instruction(element);
+  eval_stack[eval_depth] = kArgumentMarker;
+  eval_stack[eval_depth + 1] = ref_of(lent.cell);
+  binding_slots[pop->op1.raw] = ref_of(lent.cell);
   Instruction* call = next_instruction(next_instruction(pop));
   Instruction* after = next_instruction(call);
   Instruction* c = next_instruction(after);
@@ -573,9 +583,6 @@ template <bool kSum>
       [[likely]] {
     uint8_t* const base = heap_base;
     const auto n = static_cast<float>(count);
-    eval_stack[eval_depth] = marker->op1.raw;
-    eval_stack[eval_depth + 1] = ref_of(lent.cell);
-    binding_slots[pop->op1.raw] = ref_of(lent.cell);
     rv->number = n;
     store_due_at(base, t, t->text, due_marks_of(rv), n);
     current_instruction = c;
