@@ -594,21 +594,62 @@ template <bool kSum>
 
 }  // namespace
 
-// Each family in a function of its own, reached by a jump: this entry
-// saves no registers.
+namespace {
+
+// The steps that take their step as an argument, one entry each.
+Instruction* field_length_update(Instruction* marker) {
+  return field_length_tail(marker, kStepLentLengthUpdate);
+}
+Instruction* held_length_tested(Instruction* assign) {
+  return held_length_tail(assign, kStepHeldLentLengthTested);
+}
+Instruction* value_length(Instruction* marker) {
+  return value_length_step(marker, kStepValueLength);
+}
+Instruction* value_length_update(Instruction* marker) {
+  return value_length_step(marker, kStepValueLengthUpdate);
+}
+Instruction* value_length_tested(Instruction* marker) {
+  return value_length_step(marker, kStepValueLengthTested);
+}
+
+// The entry of each of length's steps, by its step; no other step is
+// planned at a length's marker.
+using LengthStep = Instruction* (*)(Instruction*);
+constexpr LengthStep kFirstLengthSteps[] = {
+    field_length_alone, field_length_update, field_length_tested,
+    value_length,       value_length_update, value_length_tested,
+};
+static_assert(kStepLentLengthUpdate == kStepLentLength + 1 &&
+              kStepLentLengthTested == kStepLentLength + 2 &&
+              kStepValueLength == kStepLentLength + 3 &&
+              kStepValueLengthUpdate == kStepLentLength + 4 &&
+              kStepValueLengthTested == kStepLentLength + 5);
+static_assert(kStepHeldLentLengthTested == kStepHeldLentLengthUpdate + 1 &&
+              kStepLentLengthSumUpdate == kStepHeldLentLengthUpdate + 2 &&
+              kStepHeldLentLengthSumUpdate == kStepHeldLentLengthUpdate + 3 &&
+              kStepHeldLentLengthSumUpdate == kLastStep);
+struct LengthSteps {
+  LengthStep by_step[kLastStep + 1];
+};
+constexpr LengthSteps make_length_steps() {
+  LengthSteps table{};
+  for (int k = 0; k < 6; ++k) table.by_step[kStepLentLength + k] = kFirstLengthSteps[k];
+  table.by_step[kStepHeldLentLengthUpdate] = held_length_update;
+  table.by_step[kStepHeldLentLengthTested] = held_length_tested;
+  table.by_step[kStepLentLengthSumUpdate] = field_length_sum;
+  table.by_step[kStepHeldLentLengthSumUpdate] = held_length_sum_update;
+  return table;
+}
+constexpr LengthSteps kLengthSteps = make_length_steps();
+
+}  // namespace
+
+// Each family in a function of its own, reached by a jump through the
+// table: this entry saves no registers.
 [[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
   const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
-  // The commonest first: the steps behind a held test.
-  if (step >= kStepHeldLentLengthUpdate) {
-    if (step == kStepHeldLentLengthUpdate) return held_length_update(marker);
-    if (step == kStepHeldLentLengthTested) return held_length_tail(marker, step);
-    if (step == kStepHeldLentLengthSumUpdate) return held_length_sum_update(marker);
-    return field_length_sum(marker);
-  }
-  if (step == kStepLentLength) return field_length_alone(marker);
-  if (step >= kStepValueLength) return value_length_step(marker, step);
-  if (step == kStepLentLengthTested) return field_length_tested(marker);
-  return field_length_tail(marker, step);
+  return kLengthSteps.by_step[step](marker);
 }
 
 }  // namespace quib
