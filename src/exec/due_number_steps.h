@@ -94,6 +94,26 @@ inline constexpr DigitRanges kDigitRanges = make_digit_ranges();
   return magnitude >= range.first && magnitude <= range.last;
 }
 
+/// Whether three VALUEs hold due numbers (holds_due_number), the first
+/// of them with the text of a one-digit whole number ("1.000000", 8
+/// bytes), by one test of their three blocks' marks.
+[[gnu::always_inline]] inline bool hold_due_numbers_first_of_8(const Value* a, const Value* b,
+                                                               const Value* c) {
+  using namespace value_marks;
+  constexpr uint16_t kDueNumber = kNumberTextDue | kNumericKnown | kNumeric;
+  if (!a->text || !b->text || !c->text) return false;
+  const uint16_t first = heap_text_marks(a->text);
+  const uint16_t all = first & heap_text_marks(b->text) & heap_text_marks(c->text);
+  return ((all & kDueNumber) | (first & kDueLengthBits)) == kDueNumber;
+}
+
+/// fits_in_place(block, 8) && fits_in_place(block, length) for a length
+/// of 8 to 71 bytes (a held 1's text and a count's), by one compare: the
+/// capacity from length + 1 to 72.
+[[gnu::always_inline]] inline bool fits_8_and_in_place(Ref block, size_t length) {
+  return heap_text_capacity(block) - 1 - length < 72 - length;
+}
+
 /// store_due_number_in_place(target, due, x) and (target, x) for a target
 /// whose text block `text` the caller has read, and the heap's base as it
 /// read it: the same bytes, without reading them again after each store.

@@ -446,9 +446,10 @@ template <bool kSum>
   // A record is shorter than the heap: the count is below 2^24.
   const auto count = static_cast<uint32_t>(lent.length);
   const size_t count_length = decimal_digits(count) + 7;
-  if (holds_due_number(one) && holds_due_number(rv) && holds_due_number(v) && t->text && u->text &&
-      due_text_length(rv) == count_length && fits_in_place(t->text, due_text_length(one)) &&
-      fits_in_place(t->text, count_length)) [[likely]] {
+  // The held 1 has a text of 8 bytes, and the count's has 8 or more.
+  if (hold_due_numbers_first_of_8(one, rv, v) && t->text && u->text &&
+      due_text_length(rv) == count_length && fits_8_and_in_place(t->text, count_length))
+      [[likely]] {
     const DueMarks due = due_marks_of(v);
     const size_t length = due_text_length(due);
     const auto x = static_cast<float>(count);
@@ -510,9 +511,9 @@ template <bool kSum>
   // A record is shorter than the heap: the count is below 2^24.
   const auto count = static_cast<uint32_t>(lent.length);
   const size_t count_length = decimal_digits(count) + 7;
-  if (!(holds_due_number(one) && holds_due_number(rv) && holds_due_number(v) && t->text &&
-        u->text && y->text && due_text_length(rv) == count_length &&
-        fits_in_place(t->text, due_text_length(one)) && fits_in_place(t->text, count_length) &&
+  // The held 1 has a text of 8 bytes, and the count's has 8 or more.
+  if (!(hold_due_numbers_first_of_8(one, rv, v) && t->text && u->text && y->text &&
+        due_text_length(rv) == count_length && fits_8_and_in_place(t->text, count_length) &&
         value_looks_numeric(y))) [[unlikely]]
     return held_length_sum(assign);
   const auto x = static_cast<float>(count);

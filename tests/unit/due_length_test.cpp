@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "exec/due_number_steps.h"
+#include "runtime/heap.h"
+#include "runtime/limits.h"
 #include "runtime/number_text.h"
+#include "runtime/value.h"
 
 using namespace quib;
 
@@ -68,6 +71,50 @@ TEST(DueLength, KeptLengthsAreTheTextsLengths) {
     for (const float x : xs) {
       if (keeps_due_length(w, length, x)) {
         EXPECT_EQ(format_fixed6(x, text), length) << w << " " << x;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The held 1's fit and the count's, tested as one, on blocks of every
+// capacity from the smallest to past the 64 bytes a text may leave unused.
+TEST(DueLength, OneCompareFitsAsBothFits) {
+  ASSERT_TRUE(heap_create(kMaxHeapRequest));
+  for (size_t asked = 1; asked <= 120; ++asked) {
+    const Ref block = heap_alloc_text(asked);
+    ASSERT_NE(block, 0);
+    for (size_t length = 8; length <= 23; ++length) {
+      EXPECT_EQ(fits_8_and_in_place(block, length),
+                fits_in_place(block, 8) && fits_in_place(block, length))
+          << "capacity " << heap_text_capacity(block) << ", length " << length;
+    }
+  }
+}
+
+// The three VALUEs' marks tested as one: each must hold a due number, and
+// the first the text of 8 bytes.
+TEST(DueLength, ThreeDueNumbersTestedAsOne) {
+  ASSERT_TRUE(heap_create(kMaxHeapRequest));
+  const float numbers[] = {1, 0, 7, 12, -1, 1e6f, 0.5f};
+  std::vector<Value*> values;
+  for (const float x : numbers) values.push_back(set_number(new_value(), x));
+  Value* written = set_number(new_value(), 1);
+  text_of(written);  // its text written: no longer due
+  values.push_back(written);
+  Value* text = new_value();
+  store_text(text, "1");
+  values.push_back(text);
+  values.push_back(new_value());  // no text
+  for (const Value* a : values) {
+    for (const Value* b : values) {
+      for (const Value* c : values) {
+        const bool expected = holds_due_number(a) && holds_due_number(b) && holds_due_number(c) &&
+                              due_text_length(a) == 8;
+        EXPECT_EQ(hold_due_numbers_first_of_8(a, b, c), expected);
       }
     }
   }
