@@ -593,6 +593,53 @@ template <bool kSum>
   return field_length_tail(marker, kStepLentLengthTested);
 }
 
+// kStepHeldLentLengthTested (`{ if (length(f) > c) ... }`) where its
+// parts take their in-place paths: the held test's store owed as in
+// held_length_update, then the call and the comparison as
+// field_length_tested makes them. Every test first; where one fails the
+// general step runs from the start.
+[[gnu::noinline, gnu::flatten]] Instruction* held_length_tested(Instruction* assign) {
+  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
+  Instruction* element = next_instruction(marker);
+  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
+    return held_length_tail(assign, kStepHeldLentLengthTested);
+  const LentLength lent = lend_field_length(element);
+  if (!lent.cell) [[unlikely]]
+    return held_length_tail(assign, kStepHeldLentLengthTested);
+  // The pushes and the binding, made first of all as the general step
+  // makes them on every path.
+  Instruction* pop = next_instruction(element);
+  eval_stack[eval_depth] = kArgumentMarker;
+  eval_stack[eval_depth + 1] = ref_of(lent.cell);
+  binding_slots[pop->op1.raw] = ref_of(lent.cell);
+  Instruction* call = next_instruction(next_instruction(pop));
+  Instruction* c = next_instruction(next_instruction(call));
+  const Value* one = value_at(assign->op2.ref);
+  // The held test's temporary, which the result's ASSIGN names too.
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  const Value* x = value_at(c->op2.ref);
+  // @@RV@@ exists once the program is translated.
+  Value* rv = value_at(rv_symbol->target);
+  // A record is shorter than the heap: the count is below 2^24.
+  const auto count = static_cast<uint32_t>(lent.length);
+  const size_t count_length = decimal_digits(count) + 7;
+  using namespace value_marks;
+  // The held 1 has a text of 8 bytes, and the count's has 8 or more.
+  if (hold_due_numbers_first_of_8(one, rv, rv) && t->text && x->text &&
+      due_text_length(rv) == count_length && fits_8_and_in_place(t->text, count_length) &&
+      (heap_text_marks(x->text) & (kNumericKnown | kNumeric)) == (kNumericKnown | kNumeric))
+      [[likely]] {
+    uint8_t* const base = heap_base;
+    const auto n = static_cast<float>(count);
+    rv->number = n;
+    store_due_at(base, t, t->text, due_marks_of(rv), n);
+    current_instruction = c;
+    condition_flag = holds(c->opcode, n, x->number);
+    return exec_truth_value_test(c);
+  }
+  return held_length_tail(assign, kStepHeldLentLengthTested);
+}
+
 }  // namespace
 
 namespace {
@@ -600,9 +647,6 @@ namespace {
 // The steps that take their step as an argument, one entry each.
 Instruction* field_length_update(Instruction* marker) {
   return field_length_tail(marker, kStepLentLengthUpdate);
-}
-Instruction* held_length_tested(Instruction* assign) {
-  return held_length_tail(assign, kStepHeldLentLengthTested);
 }
 Instruction* value_length(Instruction* marker) {
   return value_length_step(marker, kStepValueLength);
