@@ -409,245 +409,143 @@ template <bool kSum>
   return held_length_step<true>(assign, kStepHeldLentLengthSumUpdate);
 }
 
-// kStepHeldLentLengthUpdate where each of its parts takes its in-place
-// path: the held 1 and the count both fit t's block, @@RV@@ holds a due
-// text of the count's length, and v's due number and the update's result
-// keep their length in u's and v's blocks. Every test is made before
-// anything is stored, so that where one fails the general step runs from
-// the start, as if this had not run (the field's loan, which marks it
-// touched, is made again there and changes nothing more). The stores are
-// those the general step makes on its in-place path, in its order.
-[[gnu::noinline, gnu::flatten]] Instruction* held_length_update(Instruction* assign) {
-  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
+// The in-place runs of the steps of a lent field's length, with what reads
+// the result: the update `v += length(f)` (kUpdate), the sum
+// `v += length(f) + y` (kSum) or the comparison `length(f) > x` and its
+// truth value's test (kTested); behind a held truth test (kHeld), whose
+// store of 1 is owed as held_length_step owes it, or not.
+enum class Tail { kUpdate, kSum, kTested };
+
+// The general step, which the in-place run falls back on.
+template <bool kHeld, Tail kTail>
+[[gnu::always_inline]] inline Instruction* general_step(Instruction* first) {
+  if constexpr (kHeld && kTail == Tail::kSum) return held_length_sum(first);
+  if constexpr (kHeld && kTail != Tail::kSum)
+    return held_length_tail(
+        first, kTail == Tail::kUpdate ? kStepHeldLentLengthUpdate : kStepHeldLentLengthTested);
+  if constexpr (!kHeld && kTail == Tail::kSum) return field_length_sum(first);
+  if constexpr (!kHeld && kTail != Tail::kSum)
+    return field_length_tail(
+        first, kTail == Tail::kUpdate ? kStepLentLengthUpdate : kStepLentLengthTested);
+}
+
+// The step from `first` (the held test's ASSIGN, or the marker) where each
+// of its parts takes its in-place path: the count's text fits t's block
+// (and the held 1's does), @@RV@@ holds a due text of the count's length,
+// and then
+// - kUpdate: v's due number and the result keep their length in u's and
+//   v's blocks;
+// - kSum: y is numeric, the sum's text has the count's length or is a
+//   whole number's that fits t's block, and the update as kUpdate;
+// - kTested: x is known to be numeric; the truth value's test after the
+//   comparison runs as that step's own.
+// Every test is made before anything the general step would not store
+// the same way, so that where one fails the general step runs from the
+// start as if this had not run: the field's loan (which marks it touched),
+// the pushes and the binding, and y's kind, found as the arithmetic finds
+// it, are made again there the same. The stores are those the general
+// step makes on its in-place path.
+template <bool kHeld, Tail kTail>
+[[gnu::noinline, gnu::flatten]] Instruction* length_in_place(Instruction* first) {
+  Instruction* marker = kHeld ? next_instruction(next_instruction(next_instruction(first))) : first;
   Instruction* element = next_instruction(marker);
   if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
-    return held_length_tail(assign, kStepHeldLentLengthUpdate);
+    return general_step<kHeld, kTail>(first);
   const LentLength lent = lend_field_length(element);
   if (!lent.cell) [[unlikely]]
-    return held_length_tail(assign, kStepHeldLentLengthUpdate);
+    return general_step<kHeld, kTail>(first);
   // The pushes and the binding, made first of all as the general step
   // makes them on every path (the marker's PUSH pushes kArgumentMarker,
-  // as the plan found): made again there, they change nothing.
+  // as the plan found).
   Instruction* pop = next_instruction(element);
   eval_stack[eval_depth] = kArgumentMarker;
   eval_stack[eval_depth + 1] = ref_of(lent.cell);
   binding_slots[pop->op1.raw] = ref_of(lent.cell);
   Instruction* call = next_instruction(next_instruction(pop));
-  Instruction* update = next_instruction(next_instruction(call));
-  Instruction* arithmetic = next_instruction(update);
-  Instruction* copy = next_instruction(arithmetic);
-  const Value* one = value_at(assign->op2.ref);
-  // The held test's temporary, which the result's ASSIGN names too.
-  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
-  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
-  Value* v = value_at(update->op2.ref);
+  Instruction* result = next_instruction(call);  // ASSIGN t, V(@@RV@@)
+  // ADD (or SUB) V(t), y, for kSum; then ASSIGN u, v, ADD (or SUB) V(u),
+  // V(t) and COPY v, V(u); or C V(t), x.
+  Instruction* sum = next_instruction(result);
+  Instruction* update = kTail == Tail::kSum ? next_instruction(sum) : sum;
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + result->op1.ref)->target);
   // @@RV@@ exists once the program is translated.
   Value* rv = value_at(rv_symbol->target);
   // A record is shorter than the heap: the count is below 2^24.
   const auto count = static_cast<uint32_t>(lent.length);
   const size_t count_length = decimal_digits(count) + 7;
-  // The held 1 has a text of 8 bytes, and the count's has 8 or more.
-  if (hold_due_numbers_first_of_8(one, rv, v) && t->text && u->text &&
-      due_text_length(rv) == count_length && fits_8_and_in_place(t->text, count_length))
-      [[likely]] {
-    const DueMarks due = due_marks_of(v);
-    const size_t length = due_text_length(due);
-    const auto x = static_cast<float>(count);
-    const float result = arithmetic->opcode == ADD ? v->number + x : v->number - x;
-    if (fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
-        keeps_due_length(v->number, length, result)) [[likely]] {
-      uint8_t* const base = heap_base;
-      const Ref t_text = t->text;
-      const Ref u_text = u->text;
-      const Ref v_text = v->text;
-      const DueMarks rv_due = due_marks_of(rv);
-      Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
-      // The test of 1 against 0 never holds.
-      condition_flag = 0;
-      rv->number = x;
-      store_due_at(base, t, t_text, rv_due, x);
-      store_due_at(base, u, u_text, due, result);
-      store_due_at(base, v, v_text, result);
-      current_instruction = copy;
-      return after;
-    }
-  }
-  return held_length_tail(assign, kStepHeldLentLengthUpdate);
-}
-
-// kStepHeldLentLengthSumUpdate (`v += length(f) + y`) where each part
-// takes its in-place path, as held_length_update for the update, with the
-// sum's text in t's block: of the count's length (t taking @@RV@@'s
-// marks) or of a whole number's that fits there. y's kind is found as the
-// arithmetic finds it, which the general step, run again where a test
-// fails, finds the same.
-[[gnu::noinline, gnu::flatten]] Instruction* held_length_sum_update(Instruction* assign) {
-  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
-  Instruction* element = next_instruction(marker);
-  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
-    return held_length_sum(assign);
-  const LentLength lent = lend_field_length(element);
-  if (!lent.cell) [[unlikely]]
-    return held_length_sum(assign);
-  // The pushes and the binding, made first of all as the general step
-  // makes them on every path.
-  Instruction* pop = next_instruction(element);
-  eval_stack[eval_depth] = kArgumentMarker;
-  eval_stack[eval_depth + 1] = ref_of(lent.cell);
-  binding_slots[pop->op1.raw] = ref_of(lent.cell);
-  Instruction* call = next_instruction(next_instruction(pop));
-  Instruction* sum = next_instruction(next_instruction(call));
-  Instruction* update = next_instruction(sum);
-  Instruction* arithmetic = next_instruction(update);
-  Instruction* copy = next_instruction(arithmetic);
-  const Value* one = value_at(assign->op2.ref);
-  // The held test's temporary, which the result's ASSIGN names too.
-  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
-  const Value* y = value_at(sum->op2.ref);
-  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
-  Value* v = value_at(update->op2.ref);
-  // @@RV@@ exists once the program is translated.
-  Value* rv = value_at(rv_symbol->target);
-  // A record is shorter than the heap: the count is below 2^24.
-  const auto count = static_cast<uint32_t>(lent.length);
-  const size_t count_length = decimal_digits(count) + 7;
-  // The held 1 has a text of 8 bytes, and the count's has 8 or more.
-  if (!(hold_due_numbers_first_of_8(one, rv, v) && t->text && u->text && y->text &&
-        due_text_length(rv) == count_length && fits_8_and_in_place(t->text, count_length) &&
-        value_looks_numeric(y))) [[unlikely]]
-    return held_length_sum(assign);
   const auto x = static_cast<float>(count);
-  const float total = sum->opcode == ADD ? x + y->number : x - y->number;
-  // t's marks after the sum's store: @@RV@@'s, or those of a whole
-  // number's text, as set_number leaves them.
-  DueMarks t_due = due_marks_of(rv);
-  if (!keeps_due_length(x, count_length, total)) {
-    const size_t whole = whole_fixed6_length(total);
-    if (!whole || !fits_in_place(t->text, whole)) return held_length_sum(assign);
-    using namespace value_marks;
-    t_due.bits = static_cast<uint16_t>(kNumericKnown | kNumeric | kNumberTextDue |
-                                       (whole - 8) << kDueLengthShift);
-  }
-  const DueMarks due = due_marks_of(v);
-  const size_t length = due_text_length(due);
-  const float result = arithmetic->opcode == ADD ? v->number + total : v->number - total;
-  if (!(fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
-        keeps_due_length(v->number, length, result))) [[unlikely]]
-    return held_length_sum(assign);
-  uint8_t* const base = heap_base;
-  const Ref t_text = t->text;
-  const Ref u_text = u->text;
-  const Ref v_text = v->text;
-  Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
-  // The test of 1 against 0 never holds.
-  condition_flag = 0;
-  rv->number = x;
-  store_due_at(base, t, t_text, t_due, total);
-  store_due_at(base, u, u_text, due, result);
-  store_due_at(base, v, v_text, result);
-  current_instruction = copy;
-  return after;
-}
-
-// kStepLentLengthTested where its parts take their in-place paths: @@RV@@
-// holds a due text of the count's length, t's block holds that text, and
-// x is known to be numeric. As held_length_update, every test comes
-// first; where one fails the general step runs from the start. The truth
-// value's test after the comparison runs as that step's own.
-[[gnu::noinline, gnu::flatten]] Instruction* field_length_tested(Instruction* marker) {
-  Instruction* element = next_instruction(marker);
-  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
-    return field_length_tail(marker, kStepLentLengthTested);
-  const LentLength lent = lend_field_length(element);
-  if (!lent.cell) [[unlikely]]
-    return field_length_tail(marker, kStepLentLengthTested);
-  // The pushes and the binding, made first of all as the general step
-  // makes them on every path.
-  Instruction* pop = next_instruction(element);
-  eval_stack[eval_depth] = kArgumentMarker;
-  eval_stack[eval_depth + 1] = ref_of(lent.cell);
-  binding_slots[pop->op1.raw] = ref_of(lent.cell);
-  Instruction* call = next_instruction(next_instruction(pop));
-  Instruction* after = next_instruction(call);
-  Instruction* c = next_instruction(after);
-  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + after->op1.ref)->target);
-  const Value* x = value_at(c->op2.ref);
-  // @@RV@@ exists once the program is translated.
-  Value* rv = value_at(rv_symbol->target);
-  // A record is shorter than the heap: the count is below 2^24.
-  const auto count = static_cast<uint32_t>(lent.length);
-  const size_t count_length = decimal_digits(count) + 7;
   using namespace value_marks;
-  if (holds_due_number(rv) && due_text_length(rv) == count_length && t->text && x->text &&
-      fits_in_place(t->text, count_length) &&
-      (heap_text_marks(x->text) & (kNumericKnown | kNumeric)) == (kNumericKnown | kNumeric))
-      [[likely]] {
-    uint8_t* const base = heap_base;
-    const auto n = static_cast<float>(count);
-    rv->number = n;
-    store_due_at(base, t, t->text, due_marks_of(rv), n);
-    current_instruction = c;
-    condition_flag = holds(c->opcode, n, x->number);
-    return exec_truth_value_test(c);
-  }
-  return field_length_tail(marker, kStepLentLengthTested);
-}
 
-// kStepHeldLentLengthTested (`{ if (length(f) > c) ... }`) where its
-// parts take their in-place paths: the held test's store owed as in
-// held_length_update, then the call and the comparison as
-// field_length_tested makes them. Every test first; where one fails the
-// general step runs from the start.
-[[gnu::noinline, gnu::flatten]] Instruction* held_length_tested(Instruction* assign) {
-  Instruction* marker = next_instruction(next_instruction(next_instruction(assign)));
-  Instruction* element = next_instruction(marker);
-  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
-    return held_length_tail(assign, kStepHeldLentLengthTested);
-  const LentLength lent = lend_field_length(element);
-  if (!lent.cell) [[unlikely]]
-    return held_length_tail(assign, kStepHeldLentLengthTested);
-  // The pushes and the binding, made first of all as the general step
-  // makes them on every path.
-  Instruction* pop = next_instruction(element);
-  eval_stack[eval_depth] = kArgumentMarker;
-  eval_stack[eval_depth + 1] = ref_of(lent.cell);
-  binding_slots[pop->op1.raw] = ref_of(lent.cell);
-  Instruction* call = next_instruction(next_instruction(pop));
-  Instruction* c = next_instruction(next_instruction(call));
-  const Value* one = value_at(assign->op2.ref);
-  // The held test's temporary, which the result's ASSIGN names too.
-  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
-  const Value* x = value_at(c->op2.ref);
-  // @@RV@@ exists once the program is translated.
-  Value* rv = value_at(rv_symbol->target);
-  // A record is shorter than the heap: the count is below 2^24.
-  const auto count = static_cast<uint32_t>(lent.length);
-  const size_t count_length = decimal_digits(count) + 7;
-  using namespace value_marks;
-  // The held 1 has a text of 8 bytes, and the count's has 8 or more.
-  if (hold_due_numbers_first_of_8(one, rv, rv) && t->text && x->text &&
-      due_text_length(rv) == count_length && fits_8_and_in_place(t->text, count_length) &&
-      (heap_text_marks(x->text) & (kNumericKnown | kNumeric)) == (kNumericKnown | kNumeric))
-      [[likely]] {
-    uint8_t* const base = heap_base;
-    const auto n = static_cast<float>(count);
-    rv->number = n;
-    store_due_at(base, t, t->text, due_marks_of(rv), n);
+  if constexpr (kTail == Tail::kTested) {
+    Instruction* c = update;
+    const Value* bound = value_at(c->op2.ref);
+    const bool due = kHeld ? hold_due_numbers_first_of_8(value_at(first->op2.ref), rv, rv)
+                           : holds_due_number(rv);
+    // The held 1 has a text of 8 bytes, and the count's has 8 or more.
+    if (!(due && t->text && bound->text && due_text_length(rv) == count_length &&
+          (kHeld ? fits_8_and_in_place(t->text, count_length)
+                 : fits_in_place(t->text, count_length)) &&
+          (heap_text_marks(bound->text) & (kNumericKnown | kNumeric)) ==
+              (kNumericKnown | kNumeric))) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    rv->number = x;
+    store_due_at(heap_base, t, t->text, due_marks_of(rv), x);
     current_instruction = c;
-    condition_flag = holds(c->opcode, n, x->number);
+    condition_flag = holds(c->opcode, x, bound->number);
     return exec_truth_value_test(c);
+  } else {
+    Instruction* arithmetic = next_instruction(update);
+    Instruction* copy = next_instruction(arithmetic);
+    Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
+    Value* v = value_at(update->op2.ref);
+    const Value* y = value_at(sum->op2.ref);  // read for kSum alone
+    const bool due = kHeld ? hold_due_numbers_first_of_8(value_at(first->op2.ref), rv, v)
+                           : holds_due_number(rv) && holds_due_number(v);
+    if (!(due && t->text && u->text && (kTail != Tail::kSum || y->text) &&
+          due_text_length(rv) == count_length &&
+          (kHeld ? fits_8_and_in_place(t->text, count_length)
+                 : fits_in_place(t->text, count_length)) &&
+          (kTail != Tail::kSum || value_looks_numeric(y)))) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    // What t holds after the step: the count with @@RV@@'s marks, or the
+    // sum with the marks set_number gives it.
+    float added = x;
+    DueMarks t_due = due_marks_of(rv);
+    if constexpr (kTail == Tail::kSum) {
+      added = sum->opcode == ADD ? x + y->number : x - y->number;
+      if (!keeps_due_length(x, count_length, added)) {
+        const size_t whole = whole_fixed6_length(added);
+        if (!whole || !fits_in_place(t->text, whole)) return general_step<kHeld, kTail>(first);
+        t_due.bits = static_cast<uint16_t>(kNumericKnown | kNumeric | kNumberTextDue |
+                                           (whole - 8) << kDueLengthShift);
+      }
+    }
+    const DueMarks due_v = due_marks_of(v);
+    const size_t length = due_text_length(due_v);
+    const float updated = arithmetic->opcode == ADD ? v->number + added : v->number - added;
+    if (!(fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
+          keeps_due_length(v->number, length, updated))) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    uint8_t* const base = heap_base;
+    const Ref t_text = t->text;
+    const Ref u_text = u->text;
+    const Ref v_text = v->text;
+    Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
+    // The held test of 1 against 0 never holds.
+    if constexpr (kHeld) condition_flag = 0;
+    rv->number = x;
+    store_due_at(base, t, t_text, t_due, added);
+    store_due_at(base, u, u_text, due_v, updated);
+    store_due_at(base, v, v_text, updated);
+    current_instruction = copy;
+    return after;
   }
-  return held_length_tail(assign, kStepHeldLentLengthTested);
 }
-
 }  // namespace
 
 namespace {
 
 // The steps that take their step as an argument, one entry each.
-Instruction* field_length_update(Instruction* marker) {
-  return field_length_tail(marker, kStepLentLengthUpdate);
-}
 Instruction* value_length(Instruction* marker) {
   return value_length_step(marker, kStepValueLength);
 }
@@ -661,29 +559,21 @@ Instruction* value_length_tested(Instruction* marker) {
 // The entry of each of length's steps, by its step; no other step is
 // planned at a length's marker.
 using LengthStep = Instruction* (*)(Instruction*);
-constexpr LengthStep kFirstLengthSteps[] = {
-    field_length_alone, field_length_update, field_length_tested,
-    value_length,       value_length_update, value_length_tested,
-};
-static_assert(kStepLentLengthUpdate == kStepLentLength + 1 &&
-              kStepLentLengthTested == kStepLentLength + 2 &&
-              kStepValueLength == kStepLentLength + 3 &&
-              kStepValueLengthUpdate == kStepLentLength + 4 &&
-              kStepValueLengthTested == kStepLentLength + 5);
-static_assert(kStepHeldLentLengthTested == kStepHeldLentLengthUpdate + 1 &&
-              kStepLentLengthSumUpdate == kStepHeldLentLengthUpdate + 2 &&
-              kStepHeldLentLengthSumUpdate == kStepHeldLentLengthUpdate + 3 &&
-              kStepHeldLentLengthSumUpdate == kLastStep);
 struct LengthSteps {
   LengthStep by_step[kLastStep + 1];
 };
 constexpr LengthSteps make_length_steps() {
   LengthSteps table{};
-  for (int k = 0; k < 6; ++k) table.by_step[kStepLentLength + k] = kFirstLengthSteps[k];
-  table.by_step[kStepHeldLentLengthUpdate] = held_length_update;
-  table.by_step[kStepHeldLentLengthTested] = held_length_tested;
-  table.by_step[kStepLentLengthSumUpdate] = field_length_sum;
-  table.by_step[kStepHeldLentLengthSumUpdate] = held_length_sum_update;
+  table.by_step[kStepLentLength] = field_length_alone;
+  table.by_step[kStepLentLengthUpdate] = length_in_place<false, Tail::kUpdate>;
+  table.by_step[kStepLentLengthTested] = length_in_place<false, Tail::kTested>;
+  table.by_step[kStepValueLength] = value_length;
+  table.by_step[kStepValueLengthUpdate] = value_length_update;
+  table.by_step[kStepValueLengthTested] = value_length_tested;
+  table.by_step[kStepHeldLentLengthUpdate] = length_in_place<true, Tail::kUpdate>;
+  table.by_step[kStepHeldLentLengthTested] = length_in_place<true, Tail::kTested>;
+  table.by_step[kStepLentLengthSumUpdate] = length_in_place<false, Tail::kSum>;
+  table.by_step[kStepHeldLentLengthSumUpdate] = length_in_place<true, Tail::kSum>;
   return table;
 }
 constexpr LengthSteps kLengthSteps = make_length_steps();
