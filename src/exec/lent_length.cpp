@@ -472,7 +472,6 @@ template <bool kHeld, Tail kTail>
   Value* rv = value_at(rv_symbol->target);
   // A record is shorter than the heap: the count is below 2^24.
   const auto count = static_cast<uint32_t>(lent.length);
-  const size_t count_length = decimal_digits(count) + 7;
   const auto x = static_cast<float>(count);
   using namespace value_marks;
 
@@ -481,8 +480,12 @@ template <bool kHeld, Tail kTail>
     const Value* bound = value_at(c->op2.ref);
     const bool due = kHeld ? hold_due_numbers_first_of_8(value_at(first->op2.ref), rv, rv)
                            : holds_due_number(rv);
-    // The held 1 has a text of 8 bytes, and the count's has 8 or more.
-    if (!(due && t->text && bound->text && due_text_length(rv) == count_length &&
+    if (!due) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    // @@RV@@'s text has the count's length; the held 1's has 8 bytes, and
+    // the count's 8 or more.
+    const size_t count_length = due_text_length(rv);
+    if (!(t->text && bound->text && count_has_length(count, count_length) &&
           (kHeld ? fits_8_and_in_place(t->text, count_length)
                  : fits_in_place(t->text, count_length)) &&
           (heap_text_marks(bound->text) & (kNumericKnown | kNumeric)) ==
@@ -501,8 +504,12 @@ template <bool kHeld, Tail kTail>
     const Value* y = value_at(sum->op2.ref);  // read for kSum alone
     const bool due = kHeld ? hold_due_numbers_first_of_8(value_at(first->op2.ref), rv, v)
                            : holds_due_number(rv) && holds_due_number(v);
-    if (!(due && t->text && u->text && (kTail != Tail::kSum || y->text) &&
-          due_text_length(rv) == count_length &&
+    if (!due) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    // As for kTested.
+    const size_t count_length = due_text_length(rv);
+    if (!(t->text && u->text && (kTail != Tail::kSum || y->text) &&
+          count_has_length(count, count_length) &&
           (kHeld ? fits_8_and_in_place(t->text, count_length)
                  : fits_in_place(t->text, count_length)) &&
           (kTail != Tail::kSum || value_looks_numeric(y)))) [[unlikely]]
