@@ -93,6 +93,7 @@ TEST(DueLength, OneCompareFitsAsBothFits) {
           << "capacity " << heap_text_capacity(block) << ", length " << length;
     }
   }
+  heap_release();
 }
 
 // The three VALUEs' marks tested as one: each must hold a due number, and
@@ -118,6 +119,7 @@ TEST(DueLength, ThreeDueNumbersTestedAsOne) {
       }
     }
   }
+  heap_release();
 }
 
 }  // namespace
