@@ -10,6 +10,37 @@
 
 namespace quib {
 
+namespace count_length_detail {
+// The counts whose text has each length from 8 (one digit) to 23: from
+// `first`, `span` of them (none from 11 digits on).
+struct CountRange {
+  uint32_t first;
+  uint32_t span;
+};
+struct CountRanges {
+  CountRange by_length[16];
+};
+constexpr CountRanges make_count_ranges() {
+  CountRanges r{};
+  uint64_t power = 1;  // 10^(d-1)
+  for (int d = 1; d <= 10; ++d, power *= 10) {
+    const uint64_t first = d == 1 ? 0 : power;
+    const uint64_t end = d == 10 ? uint64_t{1} << 32 : power * 10;
+    r.by_length[d - 1] = {static_cast<uint32_t>(first), static_cast<uint32_t>(end - first)};
+  }
+  return r;
+}
+inline constexpr CountRanges kCountRanges = make_count_ranges();
+}  // namespace count_length_detail
+
+/// decimal_digits(count) + 7 == length, for the length of a due text (8
+/// to 23 bytes), by one compare.
+[[gnu::always_inline]] inline bool count_has_length(uint32_t count, size_t length) {
+  const count_length_detail::CountRange range =
+      count_length_detail::kCountRanges.by_length[(length - 8) & 15];
+  return count - range.first < range.span;
+}
+
 /// set_number(v, count) for a count below 2^24 (exact as a float, so that
 /// its text has decimal_digits(count) digits before the period): a due
 /// text of that length, in the block v has when it fits there, as

@@ -3,6 +3,9 @@
 // (the constants 1 and 0, a truth value, getline's result). Each does just
 // what the handler would leave, or reports that the handler must run.
 #pragma once
+#include <bit>
+#include <cstdint>
+
 #include "exec/executor.h"
 #include "exec/jumps.h"
 #include "exec/operations.h"
@@ -40,6 +43,91 @@ namespace quib {
   store_due_number_in_place(t, due, result);
   store_due_number_in_place(v, result);
   return true;
+}
+
+namespace due_length_detail {
+// The bits of the first float at or above `bound` and of the last one
+// below it, found from the float nearest to it.
+constexpr uint32_t first_at_least(double bound) {
+  uint32_t b = std::bit_cast<uint32_t>(static_cast<float>(bound));
+  while (static_cast<double>(std::bit_cast<float>(b)) < bound) ++b;
+  while (b > 0 && static_cast<double>(std::bit_cast<float>(b - 1)) >= bound) --b;
+  return b;
+}
+constexpr uint32_t last_below(double bound) {
+  uint32_t b = std::bit_cast<uint32_t>(static_cast<float>(bound));
+  while (static_cast<double>(std::bit_cast<float>(b)) >= bound) --b;
+  while (static_cast<double>(std::bit_cast<float>(b + 1)) < bound) ++b;
+  return b;
+}
+// For a text of k bytes after its sign (k from 8, one digit, to 22,
+// fifteen), the bits of the positive floats keeps_fixed6_length accepts
+// for that many digits: from 10^(d-1) (0 for one digit) to below
+// 10^d - 1. Every other k has no float (the first bound above the last).
+struct BitRange {
+  uint32_t first;
+  uint32_t last;
+};
+struct DigitRanges {
+  BitRange by_length[32];
+};
+constexpr DigitRanges make_digit_ranges() {
+  DigitRanges r{};
+  double power = 1;  // 10^(d-1)
+  for (int k = 0; k < 32; ++k) r.by_length[k] = {1, 0};
+  for (int d = 1; d <= 15; ++d, power *= 10)
+    r.by_length[d + 7] = {d == 1 ? 0u : first_at_least(power), last_below(power * 10 - 1)};
+  return r;
+}
+inline constexpr DigitRanges kDigitRanges = make_digit_ranges();
+}  // namespace due_length_detail
+
+/// keeps_fixed6_length(was, length, x) for the length of a due text (8 to
+/// 23 bytes), by two compares of x's bits: x with was's sign taken off
+/// (a sign bit left means the signs differ) against the range of floats
+/// with the digits the text has.
+[[gnu::always_inline]] inline bool keeps_due_length(float was, size_t length, float x) {
+  const uint32_t sign = std::bit_cast<uint32_t>(was) & 0x80000000u;
+  const uint32_t magnitude = std::bit_cast<uint32_t>(x) ^ sign;
+  const due_length_detail::BitRange range =
+      due_length_detail::kDigitRanges.by_length[(length - (sign >> 31)) & 31];
+  return magnitude >= range.first && magnitude <= range.last;
+}
+
+/// Whether three VALUEs hold due numbers (holds_due_number), the first
+/// of them with the text of a one-digit whole number ("1.000000", 8
+/// bytes), by one test of their three blocks' marks.
+[[gnu::always_inline]] inline bool hold_due_numbers_first_of_8(const Value* a, const Value* b,
+                                                               const Value* c) {
+  using namespace value_marks;
+  constexpr uint16_t kDueNumber = kNumberTextDue | kNumericKnown | kNumeric;
+  if (!a->text || !b->text || !c->text) return false;
+  const uint16_t first = heap_text_marks(a->text);
+  const uint16_t all = first & heap_text_marks(b->text) & heap_text_marks(c->text);
+  return ((all & kDueNumber) | (first & kDueLengthBits)) == kDueNumber;
+}
+
+/// fits_in_place(block, 8) && fits_in_place(block, length) for a length
+/// of 8 to 71 bytes (a held 1's text and a count's), by one compare: the
+/// capacity from length + 1 to 72.
+[[gnu::always_inline]] inline bool fits_8_and_in_place(Ref block, size_t length) {
+  return heap_text_capacity(block) - 1 - length < 72 - length;
+}
+
+/// store_due_number_in_place(target, due, x) and (target, x) for a target
+/// whose text block `text` the caller has read, and the heap's base as it
+/// read it: the same bytes, without reading them again after each store.
+[[gnu::always_inline]] inline void store_due_at(uint8_t* base, Value* target, Ref text,
+                                                DueMarks due, float x) {
+  using namespace value_marks;
+  target->number = x;
+  uint16_t& marks = *reinterpret_cast<uint16_t*>(base + text - 2);
+  marks = static_cast<uint16_t>((marks & kHeapState) | (due.bits & kAll));
+  base[text] = '\0';
+}
+[[gnu::always_inline]] inline void store_due_at(uint8_t* base, Value* target, Ref text, float x) {
+  base[text] = '\0';
+  target->number = x;
 }
 
 /// EQ a, b: two due numbers compare by their numbers, as values_equal does

@@ -409,21 +409,189 @@ template <bool kSum>
   return held_length_step<true>(assign, kStepHeldLentLengthSumUpdate);
 }
 
+// The in-place runs of the steps of a lent field's length, with what reads
+// the result: the update `v += length(f)` (kUpdate), the sum
+// `v += length(f) + y` (kSum) or the comparison `length(f) > x` and its
+// truth value's test (kTested); behind a held truth test (kHeld), whose
+// store of 1 is owed as held_length_step owes it, or not.
+enum class Tail { kUpdate, kSum, kTested };
+
+// The general step, which the in-place run falls back on.
+template <bool kHeld, Tail kTail>
+[[gnu::always_inline]] inline Instruction* general_step(Instruction* first) {
+  if constexpr (kHeld && kTail == Tail::kSum) return held_length_sum(first);
+  if constexpr (kHeld && kTail != Tail::kSum)
+    return held_length_tail(
+        first, kTail == Tail::kUpdate ? kStepHeldLentLengthUpdate : kStepHeldLentLengthTested);
+  if constexpr (!kHeld && kTail == Tail::kSum) return field_length_sum(first);
+  if constexpr (!kHeld && kTail != Tail::kSum)
+    return field_length_tail(
+        first, kTail == Tail::kUpdate ? kStepLentLengthUpdate : kStepLentLengthTested);
+}
+
+// The step from `first` (the held test's ASSIGN, or the marker) where each
+// of its parts takes its in-place path: the count's text fits t's block
+// (and the held 1's does), @@RV@@ holds a due text of the count's length,
+// and then
+// - kUpdate: v's due number and the result keep their length in u's and
+//   v's blocks;
+// - kSum: y is numeric, the sum's text has the count's length or is a
+//   whole number's that fits t's block, and the update as kUpdate;
+// - kTested: x is known to be numeric; the truth value's test after the
+//   comparison runs as that step's own.
+// Every test is made before anything the general step would not store
+// the same way, so that where one fails the general step runs from the
+// start as if this had not run: the field's loan (which marks it touched),
+// the pushes and the binding, and y's kind, found as the arithmetic finds
+// it, are made again there the same. The stores are those the general
+// step makes on its in-place path.
+template <bool kHeld, Tail kTail>
+[[gnu::noinline, gnu::flatten]] Instruction* length_in_place(Instruction* first) {
+  Instruction* marker = kHeld ? next_instruction(next_instruction(next_instruction(first))) : first;
+  Instruction* element = next_instruction(marker);
+  if (!kFastPaths || eval_depth + 2 > kEvalStackSize) [[unlikely]]
+    return general_step<kHeld, kTail>(first);
+  const LentLength lent = lend_field_length(element);
+  if (!lent.cell) [[unlikely]]
+    return general_step<kHeld, kTail>(first);
+  // The pushes and the binding, made first of all as the general step
+  // makes them on every path (the marker's PUSH pushes kArgumentMarker,
+  // as the plan found).
+  Instruction* pop = next_instruction(element);
+  eval_stack[eval_depth] = kArgumentMarker;
+  eval_stack[eval_depth + 1] = ref_of(lent.cell);
+  binding_slots[pop->op1.raw] = ref_of(lent.cell);
+  Instruction* call = next_instruction(next_instruction(pop));
+  Instruction* result = next_instruction(call);  // ASSIGN t, V(@@RV@@)
+  // ADD (or SUB) V(t), y, for kSum; then ASSIGN u, v, ADD (or SUB) V(u),
+  // V(t) and COPY v, V(u); or C V(t), x.
+  Instruction* sum = next_instruction(result);
+  Instruction* update = kTail == Tail::kSum ? next_instruction(sum) : sum;
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + result->op1.ref)->target);
+  // @@RV@@ exists once the program is translated.
+  Value* rv = value_at(rv_symbol->target);
+  // A record is shorter than the heap: the count is below 2^24.
+  const auto count = static_cast<uint32_t>(lent.length);
+  const auto x = static_cast<float>(count);
+  using namespace value_marks;
+
+  if constexpr (kTail == Tail::kTested) {
+    Instruction* c = update;
+    const Value* bound = value_at(c->op2.ref);
+    const bool due = kHeld ? hold_due_numbers_first_of_8(value_at(first->op2.ref), rv, rv)
+                           : holds_due_number(rv);
+    if (!due) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    // @@RV@@'s text has the count's length; the held 1's has 8 bytes, and
+    // the count's 8 or more.
+    const size_t count_length = due_text_length(rv);
+    if (!(t->text && bound->text && count_has_length(count, count_length) &&
+          (kHeld ? fits_8_and_in_place(t->text, count_length)
+                 : fits_in_place(t->text, count_length)) &&
+          (heap_text_marks(bound->text) & (kNumericKnown | kNumeric)) ==
+              (kNumericKnown | kNumeric))) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    rv->number = x;
+    store_due_at(heap_base, t, t->text, due_marks_of(rv), x);
+    current_instruction = c;
+    condition_flag = holds(c->opcode, x, bound->number);
+    return exec_truth_value_test(c);
+  } else {
+    Instruction* arithmetic = next_instruction(update);
+    Instruction* copy = next_instruction(arithmetic);
+    Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + update->op1.ref)->target);
+    Value* v = value_at(update->op2.ref);
+    const Value* y = value_at(sum->op2.ref);  // read for kSum alone
+    const bool due = kHeld ? hold_due_numbers_first_of_8(value_at(first->op2.ref), rv, v)
+                           : holds_due_number(rv) && holds_due_number(v);
+    if (!due) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    // As for kTested.
+    const size_t count_length = due_text_length(rv);
+    if (!(t->text && u->text && (kTail != Tail::kSum || y->text) &&
+          count_has_length(count, count_length) &&
+          (kHeld ? fits_8_and_in_place(t->text, count_length)
+                 : fits_in_place(t->text, count_length)) &&
+          (kTail != Tail::kSum || value_looks_numeric(y)))) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    // What t holds after the step: the count with @@RV@@'s marks, or the
+    // sum with the marks set_number gives it.
+    float added = x;
+    DueMarks t_due = due_marks_of(rv);
+    if constexpr (kTail == Tail::kSum) {
+      added = sum->opcode == ADD ? x + y->number : x - y->number;
+      if (!keeps_due_length(x, count_length, added)) {
+        const size_t whole = whole_fixed6_length(added);
+        if (!whole || !fits_in_place(t->text, whole)) return general_step<kHeld, kTail>(first);
+        t_due.bits = static_cast<uint16_t>(kNumericKnown | kNumeric | kNumberTextDue |
+                                           (whole - 8) << kDueLengthShift);
+      }
+    }
+    const DueMarks due_v = due_marks_of(v);
+    const size_t length = due_text_length(due_v);
+    const float updated = arithmetic->opcode == ADD ? v->number + added : v->number - added;
+    if (!(fits_in_place(u->text, length) && fits_in_place(v->text, length) &&
+          keeps_due_length(v->number, length, updated))) [[unlikely]]
+      return general_step<kHeld, kTail>(first);
+    uint8_t* const base = heap_base;
+    const Ref t_text = t->text;
+    const Ref u_text = u->text;
+    const Ref v_text = v->text;
+    Instruction* after = reinterpret_cast<Instruction*>(base + copy->next);
+    // The held test of 1 against 0 never holds.
+    if constexpr (kHeld) condition_flag = 0;
+    rv->number = x;
+    store_due_at(base, t, t_text, t_due, added);
+    store_due_at(base, u, u_text, due_v, updated);
+    store_due_at(base, v, v_text, updated);
+    current_instruction = copy;
+    return after;
+  }
+}
 }  // namespace
 
-// Each family in a function of its own, reached by a jump: this entry
-// saves no registers.
+namespace {
+
+// The steps that take their step as an argument, one entry each.
+Instruction* value_length(Instruction* marker) {
+  return value_length_step(marker, kStepValueLength);
+}
+Instruction* value_length_update(Instruction* marker) {
+  return value_length_step(marker, kStepValueLengthUpdate);
+}
+Instruction* value_length_tested(Instruction* marker) {
+  return value_length_step(marker, kStepValueLengthTested);
+}
+
+// The entry of each of length's steps, by its step; no other step is
+// planned at a length's marker.
+using LengthStep = Instruction* (*)(Instruction*);
+struct LengthSteps {
+  LengthStep by_step[kLastStep + 1];
+};
+constexpr LengthSteps make_length_steps() {
+  LengthSteps table{};
+  table.by_step[kStepLentLength] = field_length_alone;
+  table.by_step[kStepLentLengthUpdate] = length_in_place<false, Tail::kUpdate>;
+  table.by_step[kStepLentLengthTested] = length_in_place<false, Tail::kTested>;
+  table.by_step[kStepValueLength] = value_length;
+  table.by_step[kStepValueLengthUpdate] = value_length_update;
+  table.by_step[kStepValueLengthTested] = value_length_tested;
+  table.by_step[kStepHeldLentLengthUpdate] = length_in_place<true, Tail::kUpdate>;
+  table.by_step[kStepHeldLentLengthTested] = length_in_place<true, Tail::kTested>;
+  table.by_step[kStepLentLengthSumUpdate] = length_in_place<false, Tail::kSum>;
+  table.by_step[kStepHeldLentLengthSumUpdate] = length_in_place<true, Tail::kSum>;
+  return table;
+}
+constexpr LengthSteps kLengthSteps = make_length_steps();
+
+}  // namespace
+
+// Each family in a function of its own, reached by a jump through the
+// table: this entry saves no registers.
 [[gnu::noinline]] Instruction* exec_lent_length(Instruction* marker) {
   const uint8_t step = planned_steps[reinterpret_cast<const uint8_t*>(marker) - heap_base];
-  // The commonest first: the steps behind a held test.
-  if (step >= kStepHeldLentLengthUpdate) {
-    if (step <= kStepHeldLentLengthTested) return held_length_tail(marker, step);
-    if (step == kStepHeldLentLengthSumUpdate) return held_length_sum(marker);
-    return field_length_sum(marker);
-  }
-  if (step == kStepLentLength) return field_length_alone(marker);
-  if (step >= kStepValueLength) return value_length_step(marker, step);
-  return field_length_tail(marker, step);
+  return kLengthSteps.by_step[step](marker);
 }
 
 }  // namespace quib

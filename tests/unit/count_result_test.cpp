@@ -220,4 +220,20 @@ TEST(CountResult, OneStoreOfThreeLeavesSharedBlocksAlone) {
   heap_release();
 }
 
+// count_has_length against the digits counted: every count next to a
+// power of ten, and the largest, at every length a due text may have.
+TEST(CountResult, LengthOfACountTestedByOneCompare) {
+  std::vector<uint32_t> counts = {0, 0xFFFFFFFFu, 0xFFFFFFFEu, 1u << 24};
+  for (uint64_t power = 1; power <= 1000000000; power *= 10) {
+    for (uint64_t near = power - 1; near <= power + 1; ++near)
+      counts.push_back(static_cast<uint32_t>(near));
+  }
+  for (const uint32_t count : counts) {
+    for (size_t length = 8; length <= 23; ++length) {
+      EXPECT_EQ(count_has_length(count, length), decimal_digits(count) + 7 == length)
+          << count << " in " << length << " bytes";
+    }
+  }
+}
+
 }  // namespace
