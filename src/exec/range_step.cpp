@@ -117,7 +117,7 @@ namespace {
 // getline's result, 1 or 0, given to @@RV@@. set_number keeps a due text
 // of 8 bytes whose number is not negative for either, storing the number
 // alone; so does this, and leaves any other case to it.
-void store_read_result(Value* rv, float read) {
+[[gnu::always_inline]] inline void store_read_result(Value* rv, float read) {
   if (rv->text) {
     using namespace value_marks;
     const uint16_t due = heap_text_marks(rv->text) & (kNumberTextDue | kDueLengthBits);
