@@ -155,6 +155,7 @@ int run_list(Instruction* head) {
                                        &&lent_length,
                                        &&lent_length,
                                        &&lent_length,
+                                       &&range_read,
                                        &&list_end};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;

@@ -123,6 +123,7 @@ constexpr const char* kStepNames[] = {
     "truth-held+push+element+pop+push+call+assign+truth",
     "push+element+pop+push+call+assign+arithmetic+update",
     "truth-held+push+element+pop+push+call+assign+arithmetic+update",
+    "range-copy+range-read",
     "list-end",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);

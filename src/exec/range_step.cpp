@@ -114,14 +114,10 @@ void note_range_read(const Instruction* push, bool holds_no_field) {
 }
 
 namespace {
-// builtin_getline, the range's read: the marker taken, the record read and
-// 1 or 0 given to @@RV@@. set_number keeps a due text of 8 bytes whose
-// number is not negative for either, storing the number alone; so does
-// this, and leaves any other case to it.
-void read_for_range() {
-  builtin_pop();
-  const float read = next_record() == 0 ? 1.0f : 0.0f;
-  Value* rv = rv_value();
+// getline's result, 1 or 0, given to @@RV@@. set_number keeps a due text
+// of 8 bytes whose number is not negative for either, storing the number
+// alone; so does this, and leaves any other case to it.
+[[gnu::always_inline]] inline void store_read_result(Value* rv, float read) {
   if (rv->text) {
     using namespace value_marks;
     const uint16_t due = heap_text_marks(rv->text) & (kNumberTextDue | kDueLengthBits);
@@ -132,10 +128,106 @@ void read_for_range() {
   }
   set_number(rv, read);
 }
+
+// builtin_getline, the range's read: the marker taken, the record read and
+// its result given to @@RV@@.
+void read_for_range() {
+  builtin_pop();
+  const float read = next_record() == 0 ? 1.0f : 0.0f;
+  store_read_result(rv_value(), read);
+}
+}  // namespace
+
+bool is_range_state_copy(const Instruction* copy) {
+  if (!copy || copy->opcode != COPY || !range_state_value ||
+      copy->op1.ref != ref_of(range_state_value))
+    return false;
+  const bool held = copy->op2.ref == ref_of(one_value);
+  if (!held && copy->op2.ref != ref_of(zero_value)) return false;
+  const Instruction* after = settled_next(copy);
+  if (held) after = is_jump(after) ? defined_label_of(after) : nullptr;
+  return is_range_read(after);
+}
+
+namespace {
+// COPY state, C (one_value or zero_value), and the GOTO that follows the
+// copy of one_value: returns the read's PUSH. A due constant whose text the
+// state's block holds in place is copied as assign_value copies it.
+Instruction* copy_range_state(Instruction* copy) {
+  Value* state = range_state_value;
+  const Value* truth = deref<Value>(copy->op2.ref);
+  if (holds_due_number(truth) && state->text &&
+      fits_in_place(state->text, due_text_length(truth))) {
+    store_due_number_in_place(state, due_marks_of(truth), truth->number);
+  } else {
+    exec_copy(copy);
+  }
+  Instruction* after = next_instruction(copy);
+  if (truth != one_value) return after;
+  current_instruction = after;
+  return jump_target(after);
+}
+}  // namespace
+
+namespace {
+// The read entered at the state's COPY, where the evaluation stack is
+// empty and the copied truth and zero_value hold due numbers, the truth's
+// text fitting the state's block: the copy is the store of its number and
+// marks, the PUSH of the marker that getline takes again leaves the stack
+// as it was, and the state's test is a compare of the two constants'
+// numbers (nothing the read does writes the state). Null, with nothing
+// done, in any other case.
+Instruction* copy_and_read_quickly(Instruction* copy) {
+  Value* state = range_state_value;
+  const Value* truth = deref<Value>(copy->op2.ref);
+  const Value* zero = zero_value;
+  if (eval_depth != 0 || !holds_due_number(truth) || !holds_due_number(zero) || !state->text ||
+      !fits_in_place(state->text, due_text_length(truth)))
+    return nullptr;
+  const float held = truth->number;
+  store_due_number_in_place(state, due_marks_of(truth), held);
+  Instruction* push = next_instruction(copy);
+  if (truth == one_value) {
+    current_instruction = push;
+    push = jump_target(push);
+  }
+  Instruction* call = next_instruction(push);
+  Instruction* read_test = next_instruction(call);
+  Instruction* to_end = next_instruction(read_test);
+  Instruction* state_test = next_instruction(to_end);
+  Instruction* to_action = next_instruction(state_test);
+  eval_stack[0] = kArgumentMarker;  // what the PUSH leaves below the depth
+  current_instruction = call;
+  fields_unreferenced = proven_read(push);
+  const float read = next_record() == 0 ? 1.0f : 0.0f;
+  fields_unreferenced = false;
+  Value* rv = rv_value();
+  store_read_result(rv, read);
+  if (holds_due_number(rv)) {
+    condition_flag = rv->number == zero->number;
+  } else {
+    compare_due_numbers(read_test);
+  }
+  if (condition_flag) {
+    current_instruction = to_end;
+    return jump_target(to_end);
+  }
+  condition_flag = held == zero->number;
+  Instruction* jump = condition_flag ? to_action : next_instruction(to_action);
+  current_instruction = jump;
+  return jump_target(jump);
+}
 }  // namespace
 
 // Out of line, as the dispatch loop's other steps run better without it.
 [[gnu::noinline]] Instruction* exec_range_read(Instruction* push) {
+  if (push->opcode == COPY) {
+    if (kFastPaths) {
+      if (Instruction* next = copy_and_read_quickly(push)) return next;
+    }
+    push = copy_range_state(push);
+    current_instruction = push;
+  }
   Instruction* call = next_instruction(push);
   Instruction* read_test = next_instruction(call);
   Instruction* to_end = next_instruction(read_test);

@@ -22,6 +22,15 @@ Instruction* exec_range_read(Instruction* push);
 /// been lent their texts.
 void note_range_read(const Instruction* push, bool holds_no_field);
 
+/// Whether `copy` gives the range state the end pattern's truth just before
+/// a range read (is_range_read):
+///   COPY state, one_value   GOTO to the PUSH   (the end pattern held), or
+///   COPY state, zero_value  with the PUSH right after it.
+bool is_range_state_copy(const Instruction* copy);
+/// exec_range_read, entered at either COPY: the copy and its jump run as
+/// they would one by one, then the read. (exec_range_read tells the entry
+/// by its opcode.)
+
 /// Whether `assign` starts the arm of a range's start pattern that holds
 /// 0 (or of any truth value tested two jumps on):
 ///   ASSIGN t, C   GOTO L1, where L1 marks GOTO L2, and L2 marks

@@ -300,6 +300,7 @@ Step plan_step(const Instruction* in) {
   if (unbound && fixed_update_shape(in, update.arithmetic, update.copy))
     return kStepAssignArithmeticCopy;
   if (is_range_read(in)) return kStepRangeRead;
+  if (is_range_state_copy(in)) return kStepRangeStateCopyRead;
   if (print_statement_length(in)) return kStepPrintStatement;
   if (is_range_start_test(in)) return kStepRangeStartTest;
   if (is_append(in)) return kStepAppend;

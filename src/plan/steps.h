@@ -128,6 +128,9 @@ enum Step : uint8_t {
   kStepLentLengthSumUpdate,
   // The held truth test, then that step, as kStepHeldLentLengthUpdate.
   kStepHeldLentLengthSumUpdate,
+  // COPY of the end pattern's truth into the range state (and the GOTO
+  // after a copy of 1), then kStepRangeRead (exec/range_step.h).
+  kStepRangeStateCopyRead,
   // HALT: the list ends here (plan/list_ends.h), unless the instruction
   // was rewritten since.
   kStepListEnd,

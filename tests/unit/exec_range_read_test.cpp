@@ -141,7 +141,7 @@ TEST_F(RangeRead, HeapIsLeftAsByTheUnplannedRead) {
   // record's room is kept, resized and replaced), that have fewer fields
   // than the one before, and one opens on the last record. The actions
   // store texts of their own, reach a field, assign $0 and NF, and read a
-  // record themselves.
+  // record themselves; some ranges end on the records they start on.
   const std::string input = "a1 x y\n" + wide + " q\nc\nb " + wide + "\nz 1\n" + "a2\n" + wide +
                             wide + "\n\nbb\nk " + wide + " m\nab\nw\n" + "a3 " + wide + "\n";
   const std::string programs[] = {
@@ -150,6 +150,9 @@ TEST_F(RangeRead, HeapIsLeftAsByTheUnplannedRead) {
       "/^a/, $0 ~ /^b/ { print; NF = 1 } { print NF, $2 }",
       "/^a/, $2 ~ /q/ { print $0, length($0); $0 = \"b\" $0 }",
       "/^a/, $0 ~ /^b/ { x = getline(); print x, $0 } /^w/, $0 ~ /^a/ { print }",
+      // The end pattern holds on the start's record: the read follows the
+      // copy of 1 into the state and the jump past the copy of 0.
+      "/^a/, $0 ~ /^a/ { print NR } /^b/, $0 ~ /^[a-z]/ { print $1 }",
   };
   for (const std::string& program : programs) {
     const std::string unplanned = run_in_child(program, input, false);

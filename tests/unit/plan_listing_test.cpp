@@ -462,7 +462,8 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "HALT | list-end\n"},
       // A range: a start pattern found false tested two jumps on in one
       // step; the end pattern's truth kept in the state VALUE, then the
-      // next record read and both tests made in one step.
+      // next record read and both tests made in one step, entered at
+      // either copy of the truth into the state.
       {"/^a/, $0 ~ /^b/ { print }",
        "ELEMENT $$$$, zero_value | element+pop+match | $0 number lent\n"
        "POP slot 0 | pop (in element+pop+match)\n"
@@ -483,9 +484,9 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "ASSIGN @t1, one_value | truth-held (in element+pop+match+truth-unread)\n"
        "EQ V(@t1), zero_value | equal (in element+pop+match+truth-unread)\n"
        "GOTO \"RTA\" 1 | goto (in element+pop+match+truth-unread)\n"
-       "COPY range_state_value, one_value | copy\n"
+       "COPY range_state_value, one_value | range-copy+range-read\n"
        "GOTO \"RTB\" 1 | goto\n"
-       "COPY range_state_value, zero_value | copy\n"
+       "COPY range_state_value, zero_value | range-copy+range-read\n"
        "PUSH marker | range-read\n"
        "CALL getline | call (in range-read)\n"
        "EQ V(@@RV@@), zero_value | equal (in range-read)\n"
