@@ -80,7 +80,7 @@ class ByteSet {
 #endif
     return find_first_narrow(p, end);
   }
-  /// mask64 (n = 64) or mask32 (n = 32), for a set whose
+  /// The mask of the first n (16, 32 or 64) bytes, for a set whose
   /// compared_members() is `members`.
   template <int members>
   [[gnu::always_inline]] uint64_t mask_with(const unsigned char* p, int n) const {
@@ -139,7 +139,9 @@ class ByteSet {
   }
   template <int members>
   [[gnu::always_inline]] uint64_t wide_mask(const unsigned char* p, int n) const {
-    uint64_t m = uint64_t{mask16<members>(p)} | uint64_t{mask16<members>(p + 16)} << 16;
+    uint64_t m = mask16<members>(p);
+    if (n == 16) return m;
+    m |= uint64_t{mask16<members>(p + 16)} << 16;
     if (n == 64) {
       m |= uint64_t{mask16<members>(p + 32)} << 32 | uint64_t{mask16<members>(p + 48)} << 48;
     }

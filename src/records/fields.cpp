@@ -876,7 +876,11 @@ namespace {
 }
 }  // namespace
 
-bool split_quickly() {
+namespace {
+// split_quickly; `kInFirstGroup`: the record is no longer than 16 bytes,
+// whose separators are found by one compare.
+template <bool kInFirstGroup>
+[[gnu::always_inline]] inline bool split_quickly_of() {
   // Mostly the record follows a cleared one: no field waits or is held, and
   // no cell of fields 0..63 holds a text (none is touched), so $0's room is
   // its spare block when that fits. Anything else takes the general way.
@@ -889,8 +893,12 @@ bool split_quickly() {
   uint64_t bits;
   if (separators.separates.compared_members() == 2) [[likely]] {
     const auto* record = reinterpret_cast<const unsigned char*>(record_text());
-    bits = record_length() <= 32 ? separators.separates.mask_with<2>(record, 32)
-                                 : separators.separates.mask_with<2>(record, 64);
+    if constexpr (kInFirstGroup) {
+      bits = separators.separates.mask_with<2>(record, 16);
+    } else {
+      bits = record_length() <= 32 ? separators.separates.mask_with<2>(record, 32)
+                                   : separators.separates.mask_with<2>(record, 64);
+    }
     bits |= ~uint64_t{0} << record_length();
   } else {
     bits = separator_window_of_record();
@@ -921,6 +929,10 @@ bool split_quickly() {
   nf_text.count(nf_symbol, count);
   return true;
 }
+}  // namespace
+
+bool split_quickly() { return split_quickly_of<false>(); }
+bool split_quickly_in_first_group() { return split_quickly_of<true>(); }
 
 namespace {
 // Gives field n's text block (it has one) back: kept as the field's spare

@@ -24,6 +24,8 @@ void split_record();
 /// $0's spare block is its room. False, with nothing changed, in any other
 /// case.
 bool split_quickly();
+/// split_quickly for a record no longer than 16 bytes.
+bool split_quickly_in_first_group();
 /// Releases the texts of elements 0 to NF after a record.
 void clear_fields();
 

@@ -91,6 +91,51 @@ constexpr bool kWideLineSearch = true;
 constexpr bool kWideLineSearch = false;
 #endif
 
+#if defined(__SSE2__)
+// The end of the line from `from` whose first 16 bytes hold none: its
+// newline or NUL, or `end` where the line must take the general way.
+[[gnu::always_inline]] inline const unsigned char* line_end_past_first_group(
+    const unsigned char* from, const unsigned char* end) {
+  // Each mask is shifted to its bytes' place in the line: its lowest bit
+  // counts from `from`.
+  if (const uint32_t m2 = mask_of(line_end_hits(from + 16)) << 16) return from + __builtin_ctz(m2);
+  if (const uint64_t m3 = uint64_t{mask_of(line_end_hits(from + 32))} << 32)
+    return from + __builtin_ctzll(m3);
+  if (const uint64_t m4 = uint64_t{mask_of(line_end_hits(from + 48))} << 48)
+    return from + __builtin_ctzll(m4);
+  const unsigned char* p;
+  for (const unsigned char* q = from + 64;; q += 64) {
+    if (q >= end) return end;
+    const __m128i a = line_end_hits(q), b = line_end_hits(q + 16);
+    const __m128i c = line_end_hits(q + 32), d = line_end_hits(q + 48);
+    if (mask_of(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
+      const uint64_t m = uint64_t{mask_of(a)} | uint64_t{mask_of(b)} << 16 |
+                         uint64_t{mask_of(c)} << 32 | uint64_t{mask_of(d)} << 48;
+      p = q + __builtin_ctzll(m);
+      break;
+    }
+  }
+  // Only a line past its first 64 bytes can be too long.
+  return static_cast<size_t>(p - from) < kMaxBuffer ? p : end;
+}
+#endif
+
+// The line from `from` to its end `p` becomes the record, where it lies.
+// False when the end is past the block's.
+[[gnu::always_inline]] inline bool take_line(unsigned char* from, const unsigned char* p,
+                                             const unsigned char* end) {
+  const size_t span = static_cast<size_t>(p - from);
+  if (p >= end) return false;
+  size_t text = span;
+  if (span && p[-1] == '\r' && *p == '\n') [[unlikely]]
+    --text;
+  from[text] = '\0';
+  record_start = reinterpret_cast<char*>(from);
+  length = text;
+  input.pos += span + 1;
+  return true;
+}
+
 // With RS a newline, a record that lies whole in the block ends at its
 // first newline or NUL; a CR just before that newline is the CR of a CR LF
 // pair, and a CR anywhere else stays in the record. The search looks for
@@ -105,41 +150,14 @@ constexpr bool kWideLineSearch = false;
   unsigned char* from = input.block + input.pos;
   const unsigned char* end = input.block + input.len;
   // The first 64 bytes need no bound: a byte found past the end is
-  // rejected below, and none of them reads past the padding.
+  // rejected by take_line, and none of them reads past the padding.
   const unsigned char* p;
   if (const uint32_t m = mask_of(line_end_hits(from))) {
     p = from + __builtin_ctz(m);
-  } else if (const uint32_t m2 = mask_of(line_end_hits(from + 16))) {
-    p = from + 16 + __builtin_ctz(m2);
-  } else if (const uint32_t m3 = mask_of(line_end_hits(from + 32))) {
-    p = from + 32 + __builtin_ctz(m3);
-  } else if (const uint32_t m4 = mask_of(line_end_hits(from + 48))) {
-    p = from + 48 + __builtin_ctz(m4);
   } else {
-    for (const unsigned char* q = from + 64;; q += 64) {
-      if (q >= end) return false;
-      const __m128i a = line_end_hits(q), b = line_end_hits(q + 16);
-      const __m128i c = line_end_hits(q + 32), d = line_end_hits(q + 48);
-      if (mask_of(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
-        const uint64_t m = uint64_t{mask_of(a)} | uint64_t{mask_of(b)} << 16 |
-                           uint64_t{mask_of(c)} << 32 | uint64_t{mask_of(d)} << 48;
-        p = q + __builtin_ctzll(m);
-        break;
-      }
-    }
-    // Only a line past its first 64 bytes can be too long.
-    if (static_cast<size_t>(p - from) >= kMaxBuffer) return false;
+    p = line_end_past_first_group(from, end);
   }
-  const size_t span = static_cast<size_t>(p - from);
-  if (p >= end) return false;
-  size_t text = span;
-  if (span && p[-1] == '\r' && *p == '\n') [[unlikely]]
-    --text;
-  from[text] = '\0';
-  record_start = reinterpret_cast<char*>(from);
-  length = text;
-  input.pos += span + 1;
-  return true;
+  return take_line(from, p, end);
 #else
   return false;
 #endif
@@ -401,18 +419,44 @@ namespace {
 }
 }  // namespace
 
+namespace {
+#if defined(__SSE2__)
+// next_record's quick way for a line whose end, the lowest bit of
+// `line_ends`, lies in its first 16 bytes: split by one compare of them.
+// Out of line, so that the way of longer lines keeps its registers.
+[[gnu::noinline]] int next_short_line(unsigned char* from, uint32_t line_ends) {
+  if (!take_line(from, from + __builtin_ctz(line_ends), input.block + input.len))
+    return next_record_generally();
+  ++nr_counter;
+  if (length != 0 && split_quickly_in_first_group()) {
+    if (nr_counter < counters_quiet_until) return 0;
+    return count_records();
+  }
+  return split_line_read();
+}
+#endif
+}  // namespace
+
 int next_record() {
   // Mostly the record follows a cleared one, is a line that lies whole in
   // the block, and is split the quick way. This function holds that way
   // alone, so that it keeps no register for the others.
-  if (lines_ready && !field_texts_pending && read_line_in_block()) {
-    ++nr_counter;
-    if (length - 1 < 63 && split_quickly()) {
-      if (nr_counter < counters_quiet_until) return 0;
-      return count_records();
+#if defined(__SSE2__)
+  if (lines_ready && !field_texts_pending) {
+    unsigned char* from = input.block + input.pos;
+    if (const uint32_t m = mask_of(line_end_hits(from))) return next_short_line(from, m);
+    const unsigned char* end = input.block + input.len;
+    const unsigned char* p = line_end_past_first_group(from, end);
+    if (take_line(from, p, end)) {
+      ++nr_counter;
+      if (length - 1 < 63 && split_quickly()) {
+        if (nr_counter < counters_quiet_until) return 0;
+        return count_records();
+      }
+      return split_line_read();
     }
-    return split_line_read();
   }
+#endif
   return next_record_generally();
 }
 
