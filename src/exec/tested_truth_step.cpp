@@ -117,8 +117,9 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
   for (size_t k = 0; k < count; ++k) {
     for (const Instruction* in = lists[k]; in && in->opcode != HALT; in = next_of(in)) {
       uint8_t& step = planned_steps[ref_of(in)];
-      if (step != kStepElementPopMatchTested) continue;
-      const Instruction* c = element_pop_at(in).reader;
+      if (step != kStepElementPopMatchTested && step != kStepArithmeticTested) continue;
+      const Instruction* c =
+          step == kStepArithmeticTested ? next_of(next_of(in)) : element_pop_at(in).reader;
       const TestedTruthParts truth = tested_truth_value_at(c);
       if (!truth.test) continue;
       const Ref symbol = truth.assign_set->op1.ref;
@@ -129,7 +130,7 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
                                                          deref<Symbol>(symbol)->target))
                     .first;
       if (!found->second) continue;
-      step = kStepElementPopMatchGiven;
+      step = step == kStepArithmeticTested ? kStepArithmeticGiven : kStepElementPopMatchGiven;
       given_conditionals.push_back(ref_of(c));
     }
   }

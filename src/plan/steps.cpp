@@ -286,6 +286,18 @@ Step held_step(const Instruction* assign) {
   }
 }
 
+// The step of the kAssignArithmetic shape at `assign`: run on into the
+// comparison after it when that is EQ V(t), z, t the temporary assigned,
+// whose truth value is tested at once (as tested_step plans it).
+Step compared_step(const Instruction* assign, const Instruction* arithmetic) {
+  const Instruction* eq = next_of(arithmetic);
+  const Ref t = deref<Symbol>(assign->op1.ref)->target;
+  if (settled(eq) && eq->opcode == EQ && eq->op1.ref == t && eq->op2.ref &&
+      tested_step(eq, single_step(eq)) == kStepEqualTested)
+    return kStepArithmeticTested;
+  return kStepAssignArithmetic;
+}
+
 Step plan_step(const Instruction* in) {
   if (in->opcode == PUSH) {
     if (const Step call = length_step(in)) return call;
@@ -309,7 +321,7 @@ Step plan_step(const Instruction* in) {
   if (const Instruction* arithmetic = assign_arithmetic_at(in);
       arithmetic && names_no_alias(in) && names_no_alias(arithmetic) &&
       fixed_assign_arithmetic_shape(in, arithmetic))
-    return kStepAssignArithmetic;
+    return compared_step(in, arithmetic);
   // Any other update tests the operands' shape as it runs.
   if (update.copy) return kStepBoundAssignArithmeticCopy;
   if (const Instruction* copy = result_copy_at(in);

@@ -547,18 +547,19 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"TFL\" 1 | goto (in push+push+call+assign+truth)\n"
        "COPY V(s), \"\" | copy\n"
        "HALT | list-end\n"},
-      // A remainder, then a comparison whose truth value an item tests: one
-      // step from the comparison to the action, or past it.
+      // A remainder, then a comparison whose truth value an item tests and
+      // nothing else reads: one step from the remainder to the action, or
+      // past it.
       {"NR % 2 == 0 { print }",
-       "ASSIGN @t0, V(NR) | assign+arithmetic\n"
-       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
-       "EQ V(@t0), \"0.000000\" | equal+truth\n"
-       "GOTO \"RLS\" 0 | goto (in equal+truth)\n"
-       "ASSIGN @t1, zero_value | truth-jump (in equal+truth)\n"
-       "GOTO \"RLX\" 0 | goto (in equal+truth)\n"
-       "ASSIGN @t1, one_value | truth-held (in equal+truth)\n"
-       "EQ V(@t1), zero_value | equal (in equal+truth)\n"
-       "GOTO \"AWK\" 1 | goto (in equal+truth)\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic+equal+truth-unread\n"
+       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic+equal+truth-unread)\n"
+       "EQ V(@t0), \"0.000000\" | equal+truth (in assign+arithmetic+equal+truth-unread)\n"
+       "GOTO \"RLS\" 0 | goto (in assign+arithmetic+equal+truth-unread)\n"
+       "ASSIGN @t1, zero_value | truth-jump (in assign+arithmetic+equal+truth-unread)\n"
+       "GOTO \"RLX\" 0 | goto (in assign+arithmetic+equal+truth-unread)\n"
+       "ASSIGN @t1, one_value | truth-held (in assign+arithmetic+equal+truth-unread)\n"
+       "EQ V(@t1), zero_value | equal (in assign+arithmetic+equal+truth-unread)\n"
+       "GOTO \"AWK\" 1 | goto (in assign+arithmetic+equal+truth-unread)\n"
        "PUSH marker | print\n"
        "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
        "POP slot 0 | pop (in print)\n"
