@@ -89,7 +89,7 @@ Instruction* exec_arithmetic_tested(Instruction* assign) {
 }
 
 Instruction* exec_arithmetic_given(Instruction* assign) {
-  return exec_given_truth(arithmetic_compared(assign));
+  return given_truth_tail(arithmetic_compared(assign));
 }
 
 }  // namespace quib
