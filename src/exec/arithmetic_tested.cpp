@@ -5,6 +5,7 @@
 #include "exec/opcodes.h"
 #include "exec/operations.h"
 #include "exec/tested_truth_step.h"
+#include "runtime/fast_paths.h"
 #include "runtime/number_text.h"
 #include "runtime/runtime.h"
 #include "runtime/symbol.h"
@@ -27,7 +28,7 @@ namespace {
   using namespace value_marks;
   constexpr uint16_t kDueNumber = kNumberTextDue | kNumericKnown | kNumeric;
   constexpr uint16_t kKnownNumeric = kNumericKnown | kNumeric;
-  if (arithmetic->opcode != MOD) return false;
+  if (!kFastPaths || arithmetic->opcode != MOD) return false;
   uint8_t* const base = heap_base;
   // The plan found three distinct VALUEs, t the arithmetic's first operand
   // and the comparison's (fixed_assign_arithmetic_shape).

@@ -15,6 +15,7 @@
 
 #include "exec/due_number_steps.h"
 #include "exec/truth_arms.h"
+#include "runtime/fast_paths.h"
 #include "runtime/layout.h"
 
 namespace quib {
@@ -36,7 +37,7 @@ inline uint8_t given_truth_settled[1u << 16];
 [[gnu::always_inline]] inline Instruction* given_truth_tail(Instruction* c) {
   uint8_t* const base = heap_base;
   const auto at = static_cast<Ref>(reinterpret_cast<uint8_t*>(c) - base);
-  if (!given_truth_settled[at] || jump_limit) [[unlikely]]
+  if (!kFastPaths || !given_truth_settled[at] || jump_limit) [[unlikely]]
     return exec_given_truth(c);
   const TruthArms& arms = truth_arms[at];
   const Ref constant = condition_flag ? arms.constant[1] : arms.constant[0];
