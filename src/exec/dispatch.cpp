@@ -9,6 +9,7 @@
 #include "builtins/builtin_table.h"
 #include "driver/exit.h"
 #include "exec/append_step.h"
+#include "exec/arithmetic_tested.h"
 #include "exec/binding.h"
 #include "exec/eval_stack.h"
 #include "exec/executor.h"
@@ -82,6 +83,8 @@ constexpr auto kOutOfLineSteps = [] {
   steps[kStepFirstKey] = run_unbound_conditional<exec_first_key>;
   steps[kStepNextKey] = run_unbound_conditional<exec_next_key>;
   steps[kStepMember] = run_unbound_conditional<exec_member>;
+  steps[kStepArithmeticTested] = exec_arithmetic_tested;
+  steps[kStepArithmeticGiven] = exec_arithmetic_given;
   return steps;
 }();
 
@@ -156,6 +159,8 @@ int run_list(Instruction* head) {
                                        &&lent_length,
                                        &&lent_length,
                                        &&range_read,
+                                       &&out_of_line,
+                                       &&out_of_line,
                                        &&list_end};
   static_assert(sizeof kSteps / sizeof kSteps[0] == kLastStep + 1);
   Instruction* in = head;

@@ -124,6 +124,8 @@ constexpr const char* kStepNames[] = {
     "push+element+pop+push+call+assign+arithmetic+update",
     "truth-held+push+element+pop+push+call+assign+arithmetic+update",
     "range-copy+range-read",
+    "assign+arithmetic+equal+truth",
+    "assign+arithmetic+equal+truth-unread",
     "list-end",
 };
 static_assert(sizeof kStepNames / sizeof kStepNames[0] == kLastStep + 1);
@@ -165,6 +167,8 @@ int instructions_covered(const Instruction* in) {
       return 5;
     case kStepElementPopMatchTested:
     case kStepElementPopMatchGiven:
+    case kStepArithmeticTested:
+    case kStepArithmeticGiven:
       return 8;
     case kStepPrintStatement:
       return print_statement_length(in);

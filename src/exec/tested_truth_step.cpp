@@ -22,10 +22,8 @@
 namespace quib {
 namespace {
 
-// The conditional instructions planned with a given step, and whether the
-// step has found t's block holding a truth value in place yet.
+// The conditional instructions planned with a given step.
 std::vector<Ref> given_conditionals;
-uint8_t block_settled[1u << 16];
 
 const Instruction* next_of(const Instruction* in) { return deref<Instruction>(in->next); }
 
@@ -108,7 +106,7 @@ bool read_by_tests_alone(const Flow& flow, const Instruction* const* lists, size
 }  // namespace
 
 void plan_tested_truths(const Instruction* const* lists, size_t count) {
-  for (Ref r : given_conditionals) block_settled[r] = 0;
+  for (Ref r : given_conditionals) given_truth_settled[r] = 0;
   given_conditionals.clear();
   plan_truth_arms(lists, count);
   if (!kFastPaths) return;
@@ -117,8 +115,9 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
   for (size_t k = 0; k < count; ++k) {
     for (const Instruction* in = lists[k]; in && in->opcode != HALT; in = next_of(in)) {
       uint8_t& step = planned_steps[ref_of(in)];
-      if (step != kStepElementPopMatchTested) continue;
-      const Instruction* c = element_pop_at(in).reader;
+      if (step != kStepElementPopMatchTested && step != kStepArithmeticTested) continue;
+      const Instruction* c =
+          step == kStepArithmeticTested ? next_of(next_of(in)) : element_pop_at(in).reader;
       const TestedTruthParts truth = tested_truth_value_at(c);
       if (!truth.test) continue;
       const Ref symbol = truth.assign_set->op1.ref;
@@ -129,7 +128,7 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
                                                          deref<Symbol>(symbol)->target))
                     .first;
       if (!found->second) continue;
-      step = kStepElementPopMatchGiven;
+      step = step == kStepArithmeticTested ? kStepArithmeticGiven : kStepElementPopMatchGiven;
       given_conditionals.push_back(ref_of(c));
     }
   }
@@ -141,7 +140,7 @@ void plan_tested_truths(const Instruction* const* lists, size_t count) {
 // outcome is worked out.
 [[gnu::noinline]] Instruction* exec_given_truth(Instruction* c) {
   uint8_t* const base = heap_base;
-  uint8_t& settled = block_settled[static_cast<Ref>(reinterpret_cast<uint8_t*>(c) - base)];
+  uint8_t& settled = given_truth_settled[static_cast<Ref>(reinterpret_cast<uint8_t*>(c) - base)];
   if (!kFastPaths || !settled || jump_limit) [[unlikely]] {
     // The ASSIGN the step makes: in place, or by its handler.
     Instruction* set_jump = next_instruction(c);

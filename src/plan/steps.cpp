@@ -405,6 +405,20 @@ void plan_range_reads(const Instruction* list) {
   }
 }
 
+// Gives each kStepAssignArithmetic whose comparison after it is EQ V(t),
+// z, t the temporary assigned, with its truth value tested at once (as
+// tested_step plans it), the step that runs on into that test. A pass of
+// its own, as plan_lent_call_results.
+[[gnu::noinline]] void plan_tested_arithmetic(const Instruction* list) {
+  for (const Instruction* in = list; in; in = next_of(in)) {
+    if (planned_steps[ref_of(in)] != kStepAssignArithmetic) continue;
+    const Instruction* eq = next_of(next_of(in));
+    if (settled(eq) && eq->opcode == EQ && eq->op1.ref == deref<Symbol>(in->op1.ref)->target &&
+        eq->op2.ref && tested_step(eq, single_step(eq)) == kStepEqualTested)
+      planned_steps[ref_of(in)] = kStepArithmeticTested;
+  }
+}
+
 }  // namespace
 
 void plan_steps(const Instruction* const* lists, size_t count) {
@@ -415,6 +429,7 @@ void plan_steps(const Instruction* const* lists, size_t count) {
       planned_steps[ref_of(in)] = plan_step(in);
     plan_range_reads(lists[k]);
     plan_lent_call_results(lists[k]);
+    plan_tested_arithmetic(lists[k]);
   }
   held_truth_state = held_truth_temporary(lists, count);
   plan_tested_truths(lists, count);

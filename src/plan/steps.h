@@ -131,6 +131,12 @@ enum Step : uint8_t {
   // COPY of the end pattern's truth into the range state (and the GOTO
   // after a copy of 1), then kStepRangeRead (exec/range_step.h).
   kStepRangeStateCopyRead,
+  // ASSIGN t, v and the arithmetic on t (kAssignArithmetic), then EQ V(t), z
+  // as kStepEqualTested plans it: `NR % 2 == 0` (exec/arithmetic_tested.h).
+  kStepArithmeticTested,
+  // The same where nothing reads the truth value but its test, as
+  // kStepElementPopMatchGiven.
+  kStepArithmeticGiven,
   // HALT: the list ends here (plan/list_ends.h), unless the instruction
   // was rewritten since.
   kStepListEnd,

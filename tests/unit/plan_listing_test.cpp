@@ -547,23 +547,51 @@ TEST_F(PlanListing, SmallProgramsArePlannedStepForStep) {
        "GOTO \"TFL\" 1 | goto (in push+push+call+assign+truth)\n"
        "COPY V(s), \"\" | copy\n"
        "HALT | list-end\n"},
-      // A remainder, then a comparison whose truth value an item tests: one
-      // step from the comparison to the action, or past it.
+      // A remainder, then a comparison whose truth value an item tests and
+      // nothing else reads: one step from the remainder to the action, or
+      // past it.
       {"NR % 2 == 0 { print }",
-       "ASSIGN @t0, V(NR) | assign+arithmetic\n"
-       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic)\n"
-       "EQ V(@t0), \"0.000000\" | equal+truth\n"
-       "GOTO \"RLS\" 0 | goto (in equal+truth)\n"
-       "ASSIGN @t1, zero_value | truth-jump (in equal+truth)\n"
-       "GOTO \"RLX\" 0 | goto (in equal+truth)\n"
-       "ASSIGN @t1, one_value | truth-held (in equal+truth)\n"
-       "EQ V(@t1), zero_value | equal (in equal+truth)\n"
-       "GOTO \"AWK\" 1 | goto (in equal+truth)\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic+equal+truth-unread\n"
+       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic+equal+truth-unread)\n"
+       "EQ V(@t0), \"0.000000\" | equal+truth (in assign+arithmetic+equal+truth-unread)\n"
+       "GOTO \"RLS\" 0 | goto (in assign+arithmetic+equal+truth-unread)\n"
+       "ASSIGN @t1, zero_value | truth-jump (in assign+arithmetic+equal+truth-unread)\n"
+       "GOTO \"RLX\" 0 | goto (in assign+arithmetic+equal+truth-unread)\n"
+       "ASSIGN @t1, one_value | truth-held (in assign+arithmetic+equal+truth-unread)\n"
+       "EQ V(@t1), zero_value | equal (in assign+arithmetic+equal+truth-unread)\n"
+       "GOTO \"AWK\" 1 | goto (in assign+arithmetic+equal+truth-unread)\n"
        "PUSH marker | print\n"
        "ELEMENT $$$$, zero_value | element+pop+push+call (in print) | $0 number lent\n"
        "POP slot 0 | pop (in print)\n"
        "PUSH alias 0 | plain (in print)\n"
        "CALL print | call (in print)\n"
+       "HALT | list-end\n"},
+      // The same where the truth value's temporary is read by a COPY too:
+      // the step stores the truth value.
+      {"{ x = (NR % 3 == 1) } NR % 2 == 0 { print x }",
+       "ASSIGN @t0, one_value | truth-held\n"
+       "EQ V(@t0), zero_value | equal (in truth-held)\n"
+       "GOTO \"AWK\" 0 | goto (in truth-held)\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic\n"
+       "MOD V(@t0), \"3.000000\" | arithmetic (in assign+arithmetic)\n"
+       "EQ V(@t0), \"1.000000\" | equal\n"
+       "GOTO \"RLS\" 1 | goto\n"
+       "ASSIGN @t1, zero_value | assign-temporary\n"
+       "GOTO \"RLX\" 1 | goto\n"
+       "ASSIGN @t1, one_value | assign+copy\n"
+       "COPY V(x), V(@t1) | copy (in assign+copy)\n"
+       "ASSIGN @t0, V(NR) | assign+arithmetic+equal+truth\n"
+       "MOD V(@t0), \"2.000000\" | arithmetic (in assign+arithmetic+equal+truth)\n"
+       "EQ V(@t0), \"0.000000\" | equal+truth (in assign+arithmetic+equal+truth)\n"
+       "GOTO \"RLS\" 2 | goto (in assign+arithmetic+equal+truth)\n"
+       "ASSIGN @t1, zero_value | truth-jump (in assign+arithmetic+equal+truth)\n"
+       "GOTO \"RLX\" 2 | goto (in assign+arithmetic+equal+truth)\n"
+       "ASSIGN @t1, one_value | truth-held (in assign+arithmetic+equal+truth)\n"
+       "EQ V(@t1), zero_value | equal (in assign+arithmetic+equal+truth)\n"
+       "GOTO \"AWK\" 3 | goto (in assign+arithmetic+equal+truth)\n"
+       "PUSH marker | push\n"
+       "PUSH V(x) | push\n"
+       "CALL print | call\n"
        "HALT | list-end\n"},
       // The same for an ordering of a built-in's result.
       {"length($0) > 30 { c += 1 }",
