@@ -74,11 +74,20 @@ const char* entry_text(StackEntry e) {
   return v ? text_of(v) : "";
 }
 
+// The target's length is kNotMeasured until someone measures it; a field
+// lent where it lies comes with its length.
+constexpr size_t kNotMeasured = ~size_t{0};
+
 struct Substitution {
   const char* pattern;
   const char* replacement;
   const char* target;
+  size_t target_length = kNotMeasured;
 };
+
+size_t target_length(const Substitution& sub) {
+  return sub.target_length != kNotMeasured ? sub.target_length : std::strlen(sub.target);
+}
 
 // Without a third argument the target is the current record, $0. Out of
 // line, so that the usual call below keeps few registers.
@@ -99,8 +108,11 @@ Substitution substitution_arguments() {
   StackEntry three[3];
   if (kFastPaths && take_three_arguments(three)) {
     // Only the target, the last of the three, can be a lent field.
-    return {entry_text(three[0]), entry_text(three[1]),
-            argument_text_in_place(entry_value(three[2]))};
+    const char* pattern = entry_text(three[0]);
+    const char* replacement = entry_text(three[1]);
+    const Value* target = entry_value(three[2]);
+    if (const char* lent = lent_text_for(target)) return {pattern, replacement, lent, lent_length};
+    return {pattern, replacement, argument_text(target)};
   }
   return substitution_arguments_popped();
 }
@@ -182,9 +194,19 @@ void builtin_gsub() {
   WorkArea& work = work_area();
   LiteralPattern literal;
   if (read_literal_pattern(sub.pattern, &literal)) {
-    const size_t length = std::strlen(t);
+    const size_t length = target_length(sub);
     Value* result = rv_value();
     if (kFastPaths && swaps_one_byte(literal, sub.replacement)) {
+      if (result->text && fits_in_place(result->text, length) && !inside_text_of(result, t)) {
+        // The block keeps its place, as store_text would keep it: the
+        // result is written straight into it, and its marks forgotten.
+        char* out = text_at(result->text);
+        swap_literal_byte(t, length, literal, *sub.replacement, out);
+        out[length] = '\0';
+        forget_text_kind(result->text);
+        unset_subject_start();
+        return;
+      }
       // The result is as long as the target: the target is stored as it
       // is, taking the same room, and its bytes are swapped where they lie.
       const char replacement = *sub.replacement;
