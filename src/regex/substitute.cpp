@@ -56,10 +56,13 @@ bool take_three_arguments(StackEntry taken[3]) {
   const int depth = eval_depth;
   // Below depth 1 the pops read a marker without looking at the stack.
   if (depth < 4 || (depth > 4 && eval_stack[depth - 4] != kArgumentMarker)) return false;
-  for (int i = 0; i < 3; ++i) {
-    taken[i] = eval_stack[depth - 3 + i];
-    if (taken[i] == kArgumentMarker) return false;
-  }
+  const StackEntry* top = eval_stack + depth;
+  const StackEntry first = top[-3], second = top[-2], third = top[-1];
+  if ((first == kArgumentMarker) | (second == kArgumentMarker) | (third == kArgumentMarker))
+    return false;
+  taken[0] = first;
+  taken[1] = second;
+  taken[2] = third;
   eval_depth = depth - 4;
   return true;
 }
@@ -69,8 +72,13 @@ bool take_three_arguments(StackEntry taken[3]) {
 const char* text_arg(const Arguments& args, int i) {
   return i < args.count ? argument_text_in_place(args.value[i]) : "";
 }
+// The VALUE of an entry that take_three_arguments took: not the argument
+// marker, though it may be the redirection's.
+const Value* taken_value(StackEntry e) {
+  return e == kRedirectMarker ? nullptr : deref<Value>(static_cast<Ref>(e));
+}
 const char* entry_text(StackEntry e) {
-  const Value* v = entry_value(e);
+  const Value* v = taken_value(e);
   return v ? text_of(v) : "";
 }
 
@@ -110,7 +118,7 @@ Substitution substitution_arguments() {
     // Only the target, the last of the three, can be a lent field.
     const char* pattern = entry_text(three[0]);
     const char* replacement = entry_text(three[1]);
-    const Value* target = entry_value(three[2]);
+    const Value* target = taken_value(three[2]);
     if (const char* lent = lent_text_for(target)) return {pattern, replacement, lent, lent_length};
     return {pattern, replacement, argument_text(target)};
   }
