@@ -81,9 +81,9 @@ inline bool swaps_one_byte(const LiteralPattern& literal, const char* replacemen
 }
 void replace_literal_in_place(char* text, size_t length, const LiteralPattern& literal,
                               char replacement);
-/// The same result written to the `length` bytes at `out`, which do not
-/// overlap the text (no terminator is written).
-void swap_literal_byte(const char* text, size_t length, const LiteralPattern& literal,
-                       char replacement, char* out);
+/// Writes the `length` bytes of `text` to `out`, which is either the text
+/// itself or bytes apart from it, with every `from` turned into `to`; no
+/// terminator is written.
+void swap_bytes(const char* text, size_t length, char from, char to, char* out);
 
 }  // namespace quib

@@ -6,6 +6,7 @@
 
 #include "builtins/arguments.h"
 #include "exec/eval_stack.h"
+#include "regex/literal_search.h"
 #include "regex/regex.h"
 #include "regex/replace_all.h"
 #include "runtime/array.h"
@@ -196,8 +197,49 @@ void builtin_sub() {
   store_text(rv_value(), t);
 }
 
+namespace {
+// gsub of a one-byte pattern by a one-byte replacement: every `from` of the
+// target turned into `to`, a result as long as the target.
+[[gnu::always_inline]] inline void swap_every_byte(const Substitution& sub, char from, char to) {
+  const char* t = sub.target;
+  const size_t length = target_length(sub);
+  Value* result = rv_value();
+  if (result->text && fits_in_place(result->text, length) && !inside_text_of(result, t)) {
+    // The block keeps its place, as store_text would keep it: the result
+    // is written straight into it, and its marks forgotten.
+    char* out = text_at(result->text);
+    swap_bytes(t, length, from, to, out);
+    out[length] = '\0';
+    forget_text_kind(result->text);
+  } else {
+    // The target is stored as it is, taking the same room, and its bytes
+    // are swapped where they lie.
+    store_text(result, t, length);
+    char* out = text_at(result->text);
+    swap_bytes(out, length, from, to, out);
+  }
+  unset_subject_start();
+}
+
+[[gnu::noinline]] void gsub_by_pattern(const Substitution& sub);
+}  // namespace
+
 void builtin_gsub() {
   Substitution sub = substitution_arguments();
+  // A pattern of one plain byte is the literal of that byte, and the usual
+  // one: it is seen here without reading the pattern as a whole.
+  const auto first = static_cast<unsigned char>(sub.pattern[0]);
+  if (kFastPaths && is_plain_literal(first) && !sub.pattern[1] && sub.replacement[0] &&
+      !sub.replacement[1]) {
+    swap_every_byte(sub, static_cast<char>(first), sub.replacement[0]);
+    return;
+  }
+  gsub_by_pattern(sub);
+}
+
+namespace {
+// Every other gsub: a literal found by byte search, or the matcher.
+[[gnu::noinline]] void gsub_by_pattern(const Substitution& sub) {
   const char* t = sub.target;
   WorkArea& work = work_area();
   LiteralPattern literal;
@@ -205,22 +247,7 @@ void builtin_gsub() {
     const size_t length = target_length(sub);
     Value* result = rv_value();
     if (kFastPaths && swaps_one_byte(literal, sub.replacement)) {
-      if (result->text && fits_in_place(result->text, length) && !inside_text_of(result, t)) {
-        // The block keeps its place, as store_text would keep it: the
-        // result is written straight into it, and its marks forgotten.
-        char* out = text_at(result->text);
-        swap_literal_byte(t, length, literal, *sub.replacement, out);
-        out[length] = '\0';
-        forget_text_kind(result->text);
-        unset_subject_start();
-        return;
-      }
-      // The result is as long as the target: the target is stored as it
-      // is, taking the same room, and its bytes are swapped where they lie.
-      const char replacement = *sub.replacement;
-      store_text(result, t, length);
-      replace_literal_in_place(text_at(result->text), length, literal, replacement);
-      unset_subject_start();
+      swap_every_byte(sub, literal.bytes[0], sub.replacement[0]);
       return;
     }
     const bool found = replace_literal(t, length, literal, sub.replacement, work);
@@ -236,6 +263,8 @@ void builtin_gsub() {
     store_text(rv_value(), t);
   }
 }
+
+}  // namespace
 
 void builtin_match() {
   Arguments args = take_arguments();
