@@ -14,6 +14,7 @@
 #include "plan/tables.h"
 #include "records/fields.h"
 #include "regex/regex.h"
+#include "runtime/fast_paths.h"
 #include "runtime/number_text.h"
 #include "runtime/runtime.h"
 #include "runtime/value.h"
@@ -126,12 +127,47 @@ namespace {
 }
 }  // namespace
 
-void exec_update(Instruction* assign) {
+namespace {
+// The usual sum or count, as update_in_place<false> makes it, with no call
+// on its way: ADD or SUB of an x whose kind is known to be numeric. False,
+// with nothing changed, for anything else, which the general way then
+// takes (an x not yet tested is tested there).
+[[gnu::always_inline]] inline bool add_in_place(const Instruction* assign,
+                                                const Instruction* arithmetic) {
+  const uint16_t opcode = arithmetic->opcode;
+  if (opcode != ADD && opcode != SUB) return false;
+  Value* t = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
+  Value* v = value_at(assign->op2.ref);
+  const Value* x = value_at(arithmetic->op2.ref);
+  if (!holds_due_number(v) || !t->text || !x->text) return false;
+  constexpr uint16_t kKnownNumeric = value_marks::kNumericKnown | value_marks::kNumeric;
+  if ((heap_text_marks(x->text) & kKnownNumeric) != kKnownNumeric) return false;
+  const DueMarks due = due_marks_of(v);
+  const size_t length = due_text_length(due);
+  if (!fits_in_place(t->text, length) || !fits_in_place(v->text, length)) return false;
+  const float result = opcode == ADD ? v->number + x->number : v->number - x->number;
+  if (!keeps_due_length(v->number, length, result)) return false;
+  store_due_number_in_place(t, due, result);
+  store_due_number_in_place(v, result);
+  return true;
+}
+
+[[gnu::noinline]] void update_generally(Instruction* assign) {
   Instruction* arithmetic = next_instruction(assign);
   Instruction* copy = next_instruction(arithmetic);
   if (!update_in_place<false>(assign, arithmetic, copy)) [[unlikely]]
     update_by_handlers(assign);
   current_instruction = copy;
+}
+}  // namespace
+
+void exec_update(Instruction* assign) {
+  Instruction* arithmetic = next_instruction(assign);
+  if (kFastPaths && add_in_place(assign, arithmetic)) [[likely]] {
+    current_instruction = next_instruction(arithmetic);
+    return;
+  }
+  update_generally(assign);
 }
 
 void exec_bound_update(Instruction* assign) {

@@ -16,6 +16,15 @@ namespace quib {
 
 namespace {
 Value* value_at(uint8_t* base, Ref r) { return reinterpret_cast<Value*>(base + r); }
+
+// The two handlers, apart, so that the in-place path keeps few registers.
+[[gnu::noinline, gnu::cold]] Instruction* result_copy_by_handlers(Instruction* assign,
+                                                                  Instruction* copy) {
+  exec_assign(assign);
+  current_instruction = copy;
+  exec_copy(copy);
+  return copy;
+}
 }  // namespace
 
 // Out of line, so that the dispatch loop keeps its other steps inlined.
@@ -29,12 +38,9 @@ Value* value_at(uint8_t* base, Ref r) { return reinterpret_cast<Value*>(base + r
     Value* t = value_at(base, temporary->target);
     Value* v = value_at(base, copy->op1.ref);
     const Value* r = value_at(base, assign->op2.ref);
-    if (copy_due_number_twice_in_place(t, v, r) || copy_text_twice_in_place(t, v, r)) return copy;
+    if (copy_value_twice_in_place(t, v, r)) return copy;
   }
-  exec_assign(assign);
-  current_instruction = copy;
-  exec_copy(copy);
-  return copy;
+  return result_copy_by_handlers(assign, copy);
 }
 
 }  // namespace quib

@@ -179,6 +179,10 @@ void replace_literal_in_place(char* text, size_t length, const LiteralPattern& l
   swap_byte(text, length, literal.bytes[0], replacement, text);
 }
 
+void swap_bytes(const char* text, size_t length, char from, char to, char* out) {
+  swap_byte(text, length, from, to, out);
+}
+
 bool replace_literal(const char* text, size_t text_length, const LiteralPattern& literal,
                      const char* replacement, WorkArea& out) {
   if (swaps_one_byte(literal, replacement)) {

@@ -81,5 +81,9 @@ inline bool swaps_one_byte(const LiteralPattern& literal, const char* replacemen
 }
 void replace_literal_in_place(char* text, size_t length, const LiteralPattern& literal,
                               char replacement);
+/// Writes the `length` bytes of `text` to `out`, which is either the text
+/// itself or bytes apart from it, with every `from` turned into `to`; no
+/// terminator is written.
+void swap_bytes(const char* text, size_t length, char from, char to, char* out);
 
 }  // namespace quib

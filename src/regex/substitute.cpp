@@ -6,6 +6,7 @@
 
 #include "builtins/arguments.h"
 #include "exec/eval_stack.h"
+#include "regex/literal_search.h"
 #include "regex/regex.h"
 #include "regex/replace_all.h"
 #include "runtime/array.h"
@@ -56,10 +57,13 @@ bool take_three_arguments(StackEntry taken[3]) {
   const int depth = eval_depth;
   // Below depth 1 the pops read a marker without looking at the stack.
   if (depth < 4 || (depth > 4 && eval_stack[depth - 4] != kArgumentMarker)) return false;
-  for (int i = 0; i < 3; ++i) {
-    taken[i] = eval_stack[depth - 3 + i];
-    if (taken[i] == kArgumentMarker) return false;
-  }
+  const StackEntry* top = eval_stack + depth;
+  const StackEntry first = top[-3], second = top[-2], third = top[-1];
+  if ((first == kArgumentMarker) | (second == kArgumentMarker) | (third == kArgumentMarker))
+    return false;
+  taken[0] = first;
+  taken[1] = second;
+  taken[2] = third;
   eval_depth = depth - 4;
   return true;
 }
@@ -69,16 +73,30 @@ bool take_three_arguments(StackEntry taken[3]) {
 const char* text_arg(const Arguments& args, int i) {
   return i < args.count ? argument_text_in_place(args.value[i]) : "";
 }
+// The VALUE of an entry that take_three_arguments took: not the argument
+// marker, though it may be the redirection's.
+const Value* taken_value(StackEntry e) {
+  return e == kRedirectMarker ? nullptr : deref<Value>(static_cast<Ref>(e));
+}
 const char* entry_text(StackEntry e) {
-  const Value* v = entry_value(e);
+  const Value* v = taken_value(e);
   return v ? text_of(v) : "";
 }
+
+// The target's length is kNotMeasured until someone measures it; a field
+// lent where it lies comes with its length.
+constexpr size_t kNotMeasured = ~size_t{0};
 
 struct Substitution {
   const char* pattern;
   const char* replacement;
   const char* target;
+  size_t target_length = kNotMeasured;
 };
+
+size_t target_length(const Substitution& sub) {
+  return sub.target_length != kNotMeasured ? sub.target_length : std::strlen(sub.target);
+}
 
 // Without a third argument the target is the current record, $0. Out of
 // line, so that the usual call below keeps few registers.
@@ -99,8 +117,11 @@ Substitution substitution_arguments() {
   StackEntry three[3];
   if (kFastPaths && take_three_arguments(three)) {
     // Only the target, the last of the three, can be a lent field.
-    return {entry_text(three[0]), entry_text(three[1]),
-            argument_text_in_place(entry_value(three[2]))};
+    const char* pattern = entry_text(three[0]);
+    const char* replacement = entry_text(three[1]);
+    const Value* target = taken_value(three[2]);
+    if (const char* lent = lent_text_for(target)) return {pattern, replacement, lent, lent_length};
+    return {pattern, replacement, argument_text(target)};
   }
   return substitution_arguments_popped();
 }
@@ -176,21 +197,57 @@ void builtin_sub() {
   store_text(rv_value(), t);
 }
 
+namespace {
+// gsub of a one-byte pattern by a one-byte replacement: every `from` of the
+// target turned into `to`, a result as long as the target.
+[[gnu::always_inline]] inline void swap_every_byte(const Substitution& sub, char from, char to) {
+  const char* t = sub.target;
+  const size_t length = target_length(sub);
+  Value* result = rv_value();
+  if (result->text && fits_in_place(result->text, length) && !inside_text_of(result, t)) {
+    // The block keeps its place, as store_text would keep it: the result
+    // is written straight into it, and its marks forgotten.
+    char* out = text_at(result->text);
+    swap_bytes(t, length, from, to, out);
+    out[length] = '\0';
+    forget_text_kind(result->text);
+  } else {
+    // The target is stored as it is, taking the same room, and its bytes
+    // are swapped where they lie.
+    store_text(result, t, length);
+    char* out = text_at(result->text);
+    swap_bytes(out, length, from, to, out);
+  }
+  unset_subject_start();
+}
+
+[[gnu::noinline]] void gsub_by_pattern(const Substitution& sub);
+}  // namespace
+
 void builtin_gsub() {
   Substitution sub = substitution_arguments();
+  // A pattern of one plain byte is the literal of that byte, and the usual
+  // one: it is seen here without reading the pattern as a whole.
+  const auto first = static_cast<unsigned char>(sub.pattern[0]);
+  if (kFastPaths && is_plain_literal(first) && !sub.pattern[1] && sub.replacement[0] &&
+      !sub.replacement[1]) {
+    swap_every_byte(sub, static_cast<char>(first), sub.replacement[0]);
+    return;
+  }
+  gsub_by_pattern(sub);
+}
+
+namespace {
+// Every other gsub: a literal found by byte search, or the matcher.
+[[gnu::noinline]] void gsub_by_pattern(const Substitution& sub) {
   const char* t = sub.target;
   WorkArea& work = work_area();
   LiteralPattern literal;
   if (read_literal_pattern(sub.pattern, &literal)) {
-    const size_t length = std::strlen(t);
+    const size_t length = target_length(sub);
     Value* result = rv_value();
     if (kFastPaths && swaps_one_byte(literal, sub.replacement)) {
-      // The result is as long as the target: the target is stored as it
-      // is, taking the same room, and its bytes are swapped where they lie.
-      const char replacement = *sub.replacement;
-      store_text(result, t, length);
-      replace_literal_in_place(text_at(result->text), length, literal, replacement);
-      unset_subject_start();
+      swap_every_byte(sub, literal.bytes[0], sub.replacement[0]);
       return;
     }
     const bool found = replace_literal(t, length, literal, sub.replacement, work);
@@ -206,6 +263,8 @@ void builtin_gsub() {
     store_text(rv_value(), t);
   }
 }
+
+}  // namespace
 
 void builtin_match() {
   Arguments args = take_arguments();

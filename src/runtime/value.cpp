@@ -268,15 +268,20 @@ void copy_due_number(Value* target, const Value* source) {
   mark_number_text_due(target->text, due);
 }
 
-bool copy_text_twice_in_place(Value* through, Value* target, const Value* source) {
-  const Ref from = source->text;
-  const Ref first = through->text;
-  const Ref second = target->text;
-  // Three blocks of their own; any other case takes the plain way.
-  if (!from || !first || !second || first == from || second == from || second == first)
-    return false;
-  const uint16_t source_marks = heap_text_marks(from);
-  if (source_marks & kNumberTextDue) return false;
+namespace {
+// looks_numeric, with the texts that show at their first byte that they
+// are not numbers (most words) answered without a call.
+[[gnu::always_inline]] inline bool looks_numeric_quickly(const char* text) {
+  const char first = text[0];
+  if ((first < '0' || first > '9') && first != '.' && first != '+' && first != '-') return false;
+  return looks_numeric(text);
+}
+
+// copy_text_twice_in_place once its three blocks are known to be distinct
+// and the source's text not due.
+[[gnu::always_inline]] inline bool copy_plain_text_twice(Value* through, Value* target,
+                                                         const Value* source, Ref from, Ref first,
+                                                         Ref second, uint16_t source_marks) {
   const char* text = text_at(from);
   const size_t capacity = heap_text_capacity(from);
   const size_t length = text_length_within(text, capacity);
@@ -285,7 +290,7 @@ bool copy_text_twice_in_place(Value* through, Value* target, const Value* source
   if (length == capacity || !fits_in_place(first, length) || !fits_in_place(second, length))
     return false;
   // value_looks_numeric of the source, its text not due.
-  if (!(source_marks & kNumericKnown)) mark_text_numeric(from, looks_numeric(text));
+  if (!(source_marks & kNumericKnown)) mark_text_numeric(from, looks_numeric_quickly(text));
   // The kind found for the source passes to both copies, as copy_text
   // passes it; their other marks are forgotten.
   const uint16_t kind = heap_text_marks(from) & kKind;
@@ -300,6 +305,30 @@ bool copy_text_twice_in_place(Value* through, Value* target, const Value* source
       static_cast<uint16_t>((second_marks & ~(kKind | kNumberTextDue | kDueLengthBits)) | kind);
   move_bytes(text_at(second), text, length + 1);
   return true;
+}
+}  // namespace
+
+bool copy_text_twice_in_place(Value* through, Value* target, const Value* source) {
+  const Ref from = source->text;
+  const Ref first = through->text;
+  const Ref second = target->text;
+  // Three blocks of their own; any other case takes the plain way.
+  if (!from || !first || !second || first == from || second == from || second == first)
+    return false;
+  const uint16_t source_marks = heap_text_marks(from);
+  if (source_marks & kNumberTextDue) return false;
+  return copy_plain_text_twice(through, target, source, from, first, second, source_marks);
+}
+
+bool copy_value_twice_in_place(Value* through, Value* target, const Value* source) {
+  const Ref from = source->text;
+  const Ref first = through->text;
+  const Ref second = target->text;
+  if (!from || !first || !second || first == from || second == from || second == first)
+    return false;
+  const uint16_t source_marks = heap_text_marks(from);
+  if (source_marks & kNumberTextDue) return copy_due_number_twice_in_place(through, target, source);
+  return copy_plain_text_twice(through, target, source, from, first, second, source_marks);
 }
 
 void write_due_number_text(const Value* v) {

@@ -109,6 +109,9 @@ inline bool copy_due_number_twice_in_place(Value* through, Value* target, const 
   text_at(second)[0] = '\0';
   return true;
 }
+/// copy_due_number_twice_in_place, or else copy_text_twice_in_place, with
+/// the tests they share made once.
+bool copy_value_twice_in_place(Value* through, Value* target, const Value* source);
 /// Releases the VALUE's text, leaving it without text; the number stays.
 void release_text(Value* v);
 
