@@ -182,6 +182,23 @@ bool nf_unnamed = false;
 // spare block.
 bool split_took_room = false;
 
+// Numbers put off: a field whose text the program skipped, and whose text
+// sets the number whatever it was before (a digit, then digits and
+// periods, at most 8 bytes), keeps a copy of that text here instead of
+// having its number read after the record. The number is read from the copy
+// when the program next reaches the field, or when a later text of the
+// field might leave the number as it is. Bit n for field n (1..99); a
+// field is reached through store_pending_text or settle_due.
+uint64_t due_low = 0;
+uint64_t due_high = 0;
+char due_texts[kFieldCount][8];
+uint8_t due_lengths[kFieldCount];
+void read_due_number(int n);
+inline void settle_due(int n) {
+  if ((n < 64 ? due_low >> n : due_high >> (n - 64)) & 1) [[unlikely]]
+    read_due_number(n);
+}
+
 void touch(int n) { (n < 64 ? touched_low : touched_high) |= uint64_t{1} << (n & 63); }
 bool is_pending(int n) { return n < 64 ? (pending_low >> n) & 1 : (pending_high >> (n - 64)) & 1; }
 void set_pending(int n) { (n < 64 ? pending_low : pending_high) |= uint64_t{1} << (n & 63); }
@@ -205,8 +222,6 @@ void release_spare_blocks() {
     set_spare(n, 0);
   }
 }
-
-void clear_pending(int n) { (n < 64 ? pending_low : pending_high) &= ~(uint64_t{1} << (n & 63)); }
 
 // Which bytes separate fields, derived from FS's text. FS may change between
 // records, so the set is checked once per split and rebuilt on a change.
@@ -317,6 +332,7 @@ void init_fields() {
   keys_in_order = 0;
   pending_low = pending_high = 0;
   touched_low = touched_high = 0;
+  due_low = due_high = 0;
   held_low = held_high = 0;
   fields_held = false;
   field_texts_pending = false;
@@ -384,9 +400,43 @@ inline bool scan_plain_decimal(const char* text, size_t length, float* out) {
   return true;
 }
 
+// Reads a put-off number from its copy.
+[[gnu::noinline]] void read_due_number(int n) {
+  (n < 64 ? due_low : due_high) &= ~(uint64_t{1} << (n & 63));
+  char text[sizeof due_texts[0] + 1];
+  const size_t length = due_lengths[n];
+  std::memcpy(text, due_texts[n], sizeof due_texts[0]);
+  text[length] = '\0';
+  if (float x; scan_plain_decimal(text, length, &x)) {
+    field_cells[n]->number = x;
+    return;
+  }
+  scan_number_from(field_cells[n], text);
+}
+
+// Whether the `length` bytes (1..8) of a text in the record buffer, whose
+// padding lets 8 bytes be read, are a digit and then digits and periods:
+// a text that looks numeric and scans, so the number it gives does not
+// depend on the one before.
+inline bool sets_number(const char* text, size_t length) {
+  if (static_cast<unsigned char>(text[0]) - unsigned{'0'} >= 10) return false;
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  const uint64_t tops = (kOnes * 0x80) >> (64 - 8 * length);  // the text's bytes
+  // The top bit of each byte that is not a digit, and of each period.
+  const uint64_t digit = word ^ (kOnes * '0');
+  const uint64_t not_digit = ((digit & kLow7) + kOnes * 0x76) | digit;
+  const uint64_t dot = word ^ (kOnes * '.');
+  const uint64_t period = ~(((dot & kLow7) + kLow7) | dot | kLow7);
+  return (not_digit & ~period & tops) == 0;
+}
+
 // Reads a pending field's number straight from the record buffer, with its
 // end terminated for the moment (the buffer is this subsystem's own).
 [[gnu::noinline]] void scan_pending_text(int n, char* text, size_t length) {
+  settle_due(n);  // this text may leave the number as it is
   if (float x; scan_plain_decimal(text, length, &x)) {
     field_cells[n]->number = x;
     return;
@@ -399,9 +449,29 @@ inline bool scan_plain_decimal(const char* text, size_t length, float* out) {
 // Most of the texts scanned here are records and fields the program did not
 // read, mostly words, which show at their first byte that they leave the
 // number as it is: they need no call.
-inline void scan_pending_number(int n) {
+inline void scan_pending_number_now(int n) {
   char* text = const_cast<char*>(record_text()) + pending[n].start;
   if (may_start_number(text[0])) scan_pending_text(n, text, pending[n].length);
+}
+// Reads the number of a field the program skipped, or puts it off.
+[[gnu::noinline]] void skip_pending_number(int n, char* text, size_t length) {
+  if (length <= sizeof due_texts[0] && n > 0 && sets_number(text, length)) {
+    std::memcpy(due_texts[n], text, sizeof due_texts[0]);
+    due_lengths[n] = static_cast<uint8_t>(length);
+    (n < 64 ? due_low : due_high) |= uint64_t{1} << (n & 63);
+    return;
+  }
+  scan_pending_text(n, text, length);
+}
+// The same for a field after its record: its number may be put off.
+inline void scan_pending_number(int n) {
+  char* text = const_cast<char*>(record_text()) + pending[n].start;
+  if (!may_start_number(text[0])) return;
+  if (kFastPaths) {
+    skip_pending_number(n, text, pending[n].length);
+  } else {
+    scan_pending_text(n, text, pending[n].length);
+  }
 }
 }  // namespace
 
@@ -443,10 +513,21 @@ namespace {
 // Stores field n's pending text (n in range and pending) in the room
 // reserved for it, scanning its number; the caller has touched the element.
 void store_pending_text(int n) {
+  // No longer pending, and a number put off read: the text may leave the
+  // number as it is.
+  const uint64_t bit = uint64_t{1} << (n & 63);
+  if (n < 64) [[likely]] {
+    pending_low &= ~bit;
+    if (due_low & bit) [[unlikely]]
+      read_due_number(n);
+  } else {
+    pending_high &= ~bit;
+    if (due_high & bit) [[unlikely]]
+      read_due_number(n);
+  }
   Value* cell = field_cells[n];
   // Pending without a block of its own: its room is the spare block.
   if (!cell->text) take_room_from_spare(n);
-  clear_pending(n);
   field_texts_pending = pending_low != 0 || pending_high != 0;
   const size_t length = pending[n].length;
   char* dest = text_at(cell->text);
@@ -469,10 +550,15 @@ void store_pending_text(int n) {
   scan_number(cell);
 }
 
-// Reaches field n (in range): touched, and its text stored if it waits.
+// Reaches field n (in range): touched, and its text stored if it waits
+// (which reads a number put off), or else a number put off read.
 inline void reach_field_in_range(int n) {
   touch(n);
-  if (field_texts_pending && is_pending(n)) store_pending_text(n);
+  if (field_texts_pending && is_pending(n)) {
+    store_pending_text(n);
+  } else {
+    settle_due(n);
+  }
 }
 }  // namespace
 
@@ -510,9 +596,9 @@ void hold_pending_fields() {
   // next record's split makes the same heap requests; their numbers are
   // read now, as a store would read them, and their bytes copied aside.
   for (uint64_t bits = low & observed_low; bits; bits &= bits - 1)
-    scan_pending_number(__builtin_ctzll(bits));
+    scan_pending_number_now(__builtin_ctzll(bits));
   for (uint64_t bits = high & observed_high; bits; bits &= bits - 1)
-    scan_pending_number(64 + __builtin_ctzll(bits));
+    scan_pending_number_now(64 + __builtin_ctzll(bits));
   // Every waiting field is one the last split found, so the fields lie in
   // the record in the order of their numbers: the highest ends last, and
   // $0, the whole record, ends at least as far.
@@ -537,6 +623,7 @@ namespace {
       Value* cell = field_cells[n];
       if (room_in_spare(n)) take_room_from_spare(n);
       touch(n);
+      settle_due(n);
       const size_t length = pending[n].length;
       char* dest = text_at(cell->text);
       move_bytes(dest, held_bytes + pending[n].start, length);
@@ -990,9 +1077,9 @@ namespace {
   for (; kept_high; kept_high &= kept_high - 1)
     store_pending_field(64 + __builtin_ctzll(kept_high));
   for (; scanned_low; scanned_low &= scanned_low - 1)
-    scan_pending_number(__builtin_ctzll(scanned_low));
+    scan_pending_number_now(__builtin_ctzll(scanned_low));
   for (; scanned_high; scanned_high &= scanned_high - 1) {
-    scan_pending_number(64 + __builtin_ctzll(scanned_high));
+    scan_pending_number_now(64 + __builtin_ctzll(scanned_high));
   }
   pending_low = pending_high = 0;
   field_texts_pending = false;

@@ -568,7 +568,7 @@ def counter_program(gen, rng, records):
 # Field texts for the kept-number programs: numbers that scan, and texts
 # that look numeric (sign, digits and periods) but do not scan, which keep
 # the number their field had before.
-KEPT_SCANNED = ["7", "8", "12", "3.25", "-3", "0", "42", "007", ".5", "5."]
+KEPT_SCANNED = ["7", "8", "12", "3.25", "-3", "0", "42", "007", ".5", "5.", "123456789", "1.2.3", "1e3"]
 KEPT_UNSCANNED = ["..5", "...1", "-..5", "+..2", "..75", "-...9"]
 
 
@@ -585,7 +585,9 @@ def kept_number_program(gen, rng):
     """A field printed on some records only, read as a text alone (or not at
     all) on the others: a printed text that does not scan shows the number
     its field kept from the records in between."""
-    field = rng.choice(["$1", "$1", "$2", "$3", "$0"])
+    # A computed field number may name any field, each of which keeps its
+    # number through the records that skip it.
+    field = rng.choice(["$1", "$1", "$2", "$3", "$0", "$NF", "$(NF - 1)", "$(NR % 3 + 1)"])
     regex = gen.regex()
     items = []
     before = rng.choice(["", "", f"{{ n = n + length({field}) }}", f"{field} ~ /{regex}/ {{ m++ }}",
