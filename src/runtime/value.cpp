@@ -313,8 +313,7 @@ bool copy_text_twice_in_place(Value* through, Value* target, const Value* source
   const Ref first = through->text;
   const Ref second = target->text;
   // Three blocks of their own; any other case takes the plain way.
-  if (!from || !first || !second || first == from || second == from || second == first)
-    return false;
+  if (!three_own_blocks(from, first, second)) return false;
   const uint16_t source_marks = heap_text_marks(from);
   if (source_marks & kNumberTextDue) return false;
   return copy_plain_text_twice(through, target, source, from, first, second, source_marks);
@@ -324,8 +323,7 @@ bool copy_value_twice_in_place(Value* through, Value* target, const Value* sourc
   const Ref from = source->text;
   const Ref first = through->text;
   const Ref second = target->text;
-  if (!from || !first || !second || first == from || second == from || second == first)
-    return false;
+  if (!three_own_blocks(from, first, second)) return false;
   const uint16_t source_marks = heap_text_marks(from);
   if (source_marks & kNumberTextDue) return copy_due_number_twice_in_place(through, target, source);
   return copy_plain_text_twice(through, target, source, from, first, second, source_marks);

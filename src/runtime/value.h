@@ -83,6 +83,11 @@ void copy_text(Value* target, const Value* source);
 /// copy keeps the block it has: false, with nothing changed but the marks
 /// of the source's kind, in any other case.
 bool copy_text_twice_in_place(Value* through, Value* target, const Value* source);
+/// Whether a source's and two copies' text blocks are three blocks of
+/// their own, as the copies in place below need.
+inline bool three_own_blocks(Ref from, Ref first, Ref second) {
+  return from && first && second && first != from && second != from && second != first;
+}
 /// The same for a source whose number text is due: both take its number
 /// and all its marks, as copy_due_number gives them.
 inline bool copy_due_number_twice_in_place(Value* through, Value* target, const Value* source) {
@@ -90,8 +95,7 @@ inline bool copy_due_number_twice_in_place(Value* through, Value* target, const 
   const Ref from = source->text;
   const Ref first = through->text;
   const Ref second = target->text;
-  if (!from || !first || !second || first == from || second == from || second == first)
-    return false;
+  if (!three_own_blocks(from, first, second)) return false;
   const uint16_t due = heap_text_marks(from);
   if (!(due & kNumberTextDue)) return false;
   const size_t length = 8 + (due >> kDueLengthShift);

@@ -38,8 +38,8 @@ struct Outcome {
   std::string text;  // read last: reading writes a due text
 };
 
-Outcome run(const Before& b, uint32_t count, bool last, void (*store)(Value*, uint32_t)) {
-  EXPECT_TRUE(heap_create(kMaxHeapRequest));
+// The VALUE `b` describes, made on the current heap.
+Value* make_value(const Before& b) {
   Value* v = new_value();
   if (b.kind == Before::kDue) {
     set_number(v, b.due_number);
@@ -49,6 +49,12 @@ Outcome run(const Before& b, uint32_t count, bool last, void (*store)(Value*, ui
     std::memcpy(text_at(v->text), b.text, std::strlen(b.text) + 1);
     mark_text_numeric(v->text, false);
   }
+  return v;
+}
+
+Outcome run(const Before& b, uint32_t count, bool last, void (*store)(Value*, uint32_t)) {
+  EXPECT_TRUE(heap_create(kMaxHeapRequest));
+  Value* v = make_value(b);
   // A block after v's, unless v's is the heap's last and free to grow.
   if (!last) heap_alloc_text(16);
   store(v, count);
@@ -106,20 +112,6 @@ TEST(CountResult, CountsLeaveWhatSetNumberLeaves) {
       }
     }
   }
-}
-
-// The VALUE `b` describes, made on the current heap.
-Value* make_value(const Before& b) {
-  Value* v = new_value();
-  if (b.kind == Before::kDue) {
-    set_number(v, b.due_number);
-  } else if (b.kind == Before::kText) {
-    v->text = heap_alloc_text(b.capacity);
-    std::memset(text_at(v->text), 'q', heap_text_capacity(v->text));
-    std::memcpy(text_at(v->text), b.text, std::strlen(b.text) + 1);
-    mark_text_numeric(v->text, false);
-  }
-  return v;
 }
 
 struct ThreeOutcome {
