@@ -171,6 +171,9 @@ inline int take_known_layout(const KnownLayout& layout) {
 // A copy of the bytes of the record whose fields a getline kept (held_low,
 // held_high), where their texts lie at their old places.
 char held_bytes[kMaxBuffer];
+// Where the kept texts are read from: the old record where it lies, while
+// the read leaves it there, else held_bytes.
+const char* held_source = held_bytes;
 // The number of fields the last split found.
 int split_count = 0;
 // NF's number and text. While no instruction names NF, nothing but the
@@ -577,6 +580,24 @@ void store_pending_fields() {
 }
 
 void hold_pending_fields() {
+  hold_pending_fields_in_place();
+  keep_held_bytes();
+}
+
+void keep_held_bytes() {
+  if (!fields_held || held_source == held_bytes) return;
+  // Every held field is one the last split found, so the fields lie in
+  // the record in the order of their numbers: the highest ends last, and
+  // $0, the whole record, ends at least as far. Their places are still
+  // those of the old record: no split has run since they were held.
+  const int top = held_high ? 127 - __builtin_clzll(held_high) : 63 - __builtin_clzll(held_low);
+  size_t extent = size_t{pending[top].start} + pending[top].length;
+  if ((held_low & 1) && pending[0].length > extent) extent = pending[0].length;
+  std::memcpy(held_bytes, held_source, extent);
+  held_source = held_bytes;
+}
+
+void hold_pending_fields_in_place() {
   if (!kFastPaths) {  // the plain machine stored every text at the split
     store_pending_fields();
     return;
@@ -599,13 +620,7 @@ void hold_pending_fields() {
     scan_pending_number_now(__builtin_ctzll(bits));
   for (uint64_t bits = high & observed_high; bits; bits &= bits - 1)
     scan_pending_number_now(64 + __builtin_ctzll(bits));
-  // Every waiting field is one the last split found, so the fields lie in
-  // the record in the order of their numbers: the highest ends last, and
-  // $0, the whole record, ends at least as far.
-  const int top = high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low);
-  size_t extent = size_t{pending[top].start} + pending[top].length;
-  if ((low & 1) && pending[0].length > extent) extent = pending[0].length;
-  std::memcpy(held_bytes, record_text(), extent);
+  held_source = record_text();
   held_low = low;
   held_high = high;
   fields_held = true;
@@ -626,7 +641,7 @@ namespace {
       settle_due(n);
       const size_t length = pending[n].length;
       char* dest = text_at(cell->text);
-      move_bytes(dest, held_bytes + pending[n].start, length);
+      move_bytes(dest, held_source + pending[n].start, length);
       dest[length] = '\0';
       forget_text_kind(cell->text);
       if (observed(n)) scan_number(cell);
@@ -965,15 +980,23 @@ namespace {
 
 namespace {
 // split_quickly; `kInFirstGroup`: the record is no longer than 16 bytes,
-// whose separators are found by one compare.
-template <bool kInFirstGroup>
+// whose separators are found by one compare. `kHeld`: the record follows
+// one whose fields a getline holds (split_quickly_holding).
+template <bool kInFirstGroup, bool kHeld = false>
 [[gnu::always_inline]] inline bool split_quickly_of() {
   // Mostly the record follows a cleared one: no field waits or is held, and
   // no cell of fields 0..63 holds a text (none is touched), so $0's room is
   // its spare block when that fits. Anything else takes the general way.
   // What the calls here may change is read again after them, so that the
   // way keeps no register across them.
-  if (touched_low != 0 || !nf_symbol) return false;
+  if constexpr (kHeld) {
+    // $0 alone may be touched, without a text of its own: the split's way
+    // is then the same, as nothing holds it by reference.
+    if ((touched_low & ~uint64_t{1}) != 0 || !nf_symbol) return false;
+    if (touched_low != 0 && (!fields_unreferenced || field_cells[0]->text)) return false;
+  } else if (touched_low != 0 || !nf_symbol) {
+    return false;
+  }
   if (!separators.fixed && !field_separators_kept()) return false;
   if (spare_top[0] - static_cast<uint32_t>(record_length()) >= 64) return false;
   // The usual FS, a blank and a tab, is compared inline.
@@ -1004,7 +1027,7 @@ template <bool kInFirstGroup>
                                                           slot.separators == bits &&
                                                           slot.generation == layout_generation) {
     pending_low |= 1;
-    count = take_known_layout<false>(slot);
+    count = take_known_layout<kHeld>(slot);
   } else {
     // $0 waits before any field takes a room: a heap running short keeps
     // its room.
@@ -1020,6 +1043,17 @@ template <bool kInFirstGroup>
 
 bool split_quickly() { return split_quickly_of<false>(); }
 bool split_quickly_in_first_group() { return split_quickly_of<true>(); }
+bool split_quickly_holding() {
+  if (!split_quickly_of<false, true>()) return false;
+  // As settle_held_fields(true) after it: such a record has at most 32
+  // fields, so the fields it gave a text are the low bits 0..split_count.
+  const uint64_t given = (uint64_t{2} << split_count) - 1;
+  if (const uint64_t left = held_low & ~given; left | held_high) [[unlikely]]
+    write_held_texts(left, held_high);
+  held_low = held_high = 0;
+  fields_held = false;
+  return true;
+}
 
 namespace {
 // Gives field n's text block (it has one) back: kept as the field's spare

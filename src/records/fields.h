@@ -26,6 +26,12 @@ void split_record();
 bool split_quickly();
 /// split_quickly for a record no longer than 16 bytes.
 bool split_quickly_in_first_group();
+/// split_quickly for a record read while a getline holds the fields of
+/// the one before (hold_pending_fields_in_place), where $0 may also have
+/// been reached at a read holding no field by reference
+/// (fields_unreferenced) and still have no text of its own. When it
+/// splits, it settles the held fields as settle_held_fields(true) does.
+bool split_quickly_holding();
 /// Releases the texts of elements 0 to NF after a record.
 void clear_fields();
 
@@ -52,6 +58,13 @@ void store_pending_fields();
 /// them; the others have or wait for their new texts.
 void hold_pending_fields();
 void settle_held_fields(bool record_read);
+/// hold_pending_fields in two steps, for a read that may leave the old
+/// record's bytes where they lie: the fields are held with their texts
+/// read from the record itself, and keep_held_bytes copies those bytes
+/// aside, as hold_pending_fields does, before anything may overwrite them
+/// (a refill of the input block, a record gathered in the record buffer).
+void hold_pending_fields_in_place();
+void keep_held_bytes();
 /// Set around a read at a point where nothing holds a field's VALUE by
 /// reference (no entry on the evaluation stack, no binding slot read again
 /// before it is bound anew): the fields still waiting, reached or not (a

@@ -401,21 +401,54 @@ namespace {
 }  // namespace
 
 namespace {
-// Any record next_record does not read the quick way.
-[[gnu::noinline]] int next_record_generally() {
-  // getline reads a record while the fields of the last one may still wait
-  // for their texts in the record buffer.
-  if (field_texts_pending) hold_pending_fields();
-  if (read_record() < 0) {
-    if (fields_held) settle_held_fields(false);
-    return 1;
-  }
-  ++nr_counter;
+// A record read, counted, and split the general way; the fields a getline
+// held are settled. Returns what next_record returns.
+int split_record_read() {
   record_text_pending(length);
   split_record();
   if (fields_held) settle_held_fields(true);
   if (kFastPaths && nr_counter < counters_quiet_until) return 0;
   return count_records();
+}
+
+// next_record_generally once the fields still waiting are held.
+[[gnu::noinline]] int read_after_hold() {
+  if (read_record() < 0) {
+    if (fields_held) settle_held_fields(false);
+    return 1;
+  }
+  ++nr_counter;
+  return split_record_read();
+}
+
+// A getline's read of a line while fields of the last record still wait.
+// A line read where it lies in the block overwrites none of the old
+// record's bytes, which then need no copy: only a read that refills the
+// block or gathers the record in the record buffer may.
+[[gnu::noinline]] int next_line_holding() {
+  hold_pending_fields_in_place();
+  if (!fields_held) return read_after_hold();
+  if (!read_line_in_block()) {
+    keep_held_bytes();
+    return read_after_hold();
+  }
+  ++nr_counter;
+  if (length - 1 < 63 && split_quickly_holding()) {
+    if (nr_counter < counters_quiet_until) return 0;
+    return count_records();
+  }
+  return split_record_read();
+}
+
+// Any record next_record does not read the quick way.
+[[gnu::noinline]] int next_record_generally() {
+  // getline reads a record while the fields of the last one may still wait
+  // for their texts in the record buffer.
+  if (field_texts_pending) {
+    if (lines_ready) return next_line_holding();
+    hold_pending_fields();
+  }
+  return read_after_hold();
 }
 }  // namespace
 
