@@ -1082,6 +1082,12 @@ namespace {
   field_texts_pending = false;
   const uint64_t released = below & touched_low;
   touched_low &= ~released;
+  // Mostly the record alone was reached, and only lent: its cell holds no
+  // text of its own, and no field's needs a look.
+  if (released <= 1) [[likely]] {
+    if (released && record_cell->text) release_field_text(0);
+    return;
+  }
   for (uint64_t bits = released; bits; bits &= bits - 1) {
     const int position = __builtin_ctzll(bits);
     if (field_cells[position]->text) release_field_text(position);
