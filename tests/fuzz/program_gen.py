@@ -749,7 +749,8 @@ def simple_program(gen, rng):
                           f"length({other}) > {rng.randint(0, 3)} ", f"{other} == {rng.choice(NUMBER_CONSTANTS)} ",
                           f"length({other}) {rng.choice(['==', '!=', '<', '<=', '>=', '>'])} {bound} ",
                           f"NR > {rng.randint(1, 3)} ", f"({other} ~ /{regex}/) "])
-    printed = rng.choice([field, f"{field}, {other}", f"{field}, length({field})", f"{field} {other}",
+    printed = rng.choice([field, f"{field}, {other}", f"{other}, $2, {field}", f"{field}, length({field})",
+                          f"{field} {other}",
                           f"({field} + 1)", f"{field}, getline()", f"{field}, NR", f"({field}) (getline())",
                           f"({field} + getline())", f"{field}, {gen.call(Context('main'), 2, True)}",
                           call, f"{call}, {field}", f"({call} + 1)", f"{field}, {call}"])

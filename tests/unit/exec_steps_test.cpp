@@ -1264,6 +1264,36 @@ TEST_F(Steps, ALengthOnAFullStackFailsAsWithoutAPlan) {
   }
 }
 
+// A print of three fields (a word, a number, a word last), planned, leaves
+// the heap as the instructions do one by one; on a stack without room for
+// the marker and every item it fails at the same push.
+TEST_F(Steps, APrintOfSeveralFieldsIsAsWithoutAPlan) {
+  for (int room : {0, 1, 2, 3, 4, 9, 40}) {
+    Program p;
+    p.build = [room] {
+      open_records("ab 12 cd\n1.5 x 12abc\n");
+      for (int i = 0; i < kEvalStackSize - room; ++i) emit(PUSH, op_value(one_value), op_none());
+      emit(PUSH, op_raw(kArgumentMarker), op_none());
+      for (int item = 0; item < 3; ++item) {
+        const int n = item == 2 ? 3 : item + 1;
+        emit(ELEMENT, op_symbol(field_array), op_value(number(static_cast<float>(n))));
+        emit(POP, op_slot(item), op_none());
+        emit(PUSH, op_value(alias_table[item]), op_none());
+      }
+      emit(CALL, op_symbol(lookup_symbol("print")), op_none());
+      return std::vector<Value*>{};
+    };
+    p.before_run = read_record;
+    p.analyse_fields = true;
+    const Outcome o = expect_same_as_plain(p, "room for " + std::to_string(room));
+    if (room < 4) {
+      EXPECT_NE(o.err.find("stack overflow"), std::string::npos) << o.err;
+    } else {
+      EXPECT_EQ(o.status, 0) << o.err;
+    }
+  }
+}
+
 // Planning reads the lists and writes only its own table.
 TEST_F(Steps, PlanningLeavesTheListsAndTheHeapAsTheyWere) {
   Value* s = variable_value("s");
