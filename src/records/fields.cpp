@@ -1,5 +1,6 @@
 #include "records/fields.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1178,6 +1179,20 @@ void name_constant_field(Ref element_instruction, int n, bool read_in_place) {
 void forget_constant_fields() {
   for (Ref element : named_elements) constant_fields[element] = 0;
   named_elements.clear();
+}
+
+Value* counted_field_cell(const Value* subscript) {
+  if (!kFastPaths || !number_text_due(subscript)) return nullptr;  // plain: by key
+  // A due text is the "%f" text of the number, so it is field n's key
+  // exactly when the number is n, a whole number from 0 to 99 without a
+  // minus sign. The bits of a float with no sign order as its value does;
+  // a negative number, -0 and NaN all have bits above those of 100.
+  const float x = subscript->number;
+  if (std::bit_cast<uint32_t>(x) >= std::bit_cast<uint32_t>(float{kFieldCount})) return nullptr;
+  const int n = static_cast<int>(x);
+  if (n != x || !field_cells[n]) return nullptr;
+  reach_field_in_range(n);
+  return field_cells[n];
 }
 
 Value* constant_field_cell(const Instruction* in) {

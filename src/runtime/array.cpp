@@ -281,16 +281,20 @@ namespace {
   if (!index) return walked_element(array, subscript);
   return indexed_element(array, subscript, index);
 }
+// A field named by a computed number is reached by that number, one named
+// by another subscript by its key.
+[[gnu::noinline]] Value* field_array_element(Symbol* array, const Value* subscript) {
+  if (Value* cell = counted_field_cell(subscript)) return cell;
+  if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
+  return other_field_array_element(array, subscript);
+}
 }  // namespace
 
 // A field, and a lookup an index settles with a short subscript, take the
 // short way; everything else is out of line.
 Value* array_element(Symbol* array, const Value* subscript) {
   if (array->kind != kKindArray) fatal_error(kMsgArrayTypeMismatch);
-  if (kFastPaths && array == field_array) {
-    if (Assoc* field = field_element_for(subscript)) return cell_of(array, field);
-    return other_field_array_element(array, subscript);
-  }
+  if (kFastPaths && array == field_array) return field_array_element(array, subscript);
   ArrayIndex* index = index_of(array);
   if (!index) return walked_element(array, subscript);
   if (kFastPaths) {

@@ -12,6 +12,9 @@ namespace quib {
 
 /// The element of field n (0..99) when `subscript` names it, else null.
 Assoc* field_element_for(const Value* subscript);
+/// The cell of field n, reached, when `subscript` is a number whose text is
+/// due and that is a whole number n from 0 to 99; else null.
+Value* counted_field_cell(const Value* subscript);
 /// The program reaches field element n (0..99): its text is stored if it
 /// still waits, and the element may hold a text from now on.
 void reach_field(int n);
