@@ -63,22 +63,21 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
 }
 
 // ASSIGN u, v    ADD (or SUB) V(u), V(t)    COPY v, V(u), the plan having
-// found u a temporary, v neither u nor t, and no alias; t holds the count.
-// The stores the three handlers make when v and t hold due numbers and the
-// result's text keeps the length of v's (store_update_in_place, as
-// exec_update makes them), else the handlers.
-[[gnu::always_inline]] inline Instruction* update_with_count(Instruction* assign) {
+// found u a temporary, v neither u nor t, and no alias, for a t just given
+// the due number `count` in place: the stores the three handlers make when
+// v holds a due number and the result's text keeps the length of v's
+// (store_update_in_place, as exec_update makes them), else the handlers.
+[[gnu::always_inline]] inline Instruction* update_with_known_count(Instruction* assign,
+                                                                   float count) {
   Instruction* arithmetic = next_instruction(assign);
   Instruction* copy = next_instruction(arithmetic);
   Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
   Value* v = value_at(assign->op2.ref);
-  const Value* t = value_at(arithmetic->op2.ref);
-  if (holds_due_number(v) && holds_due_number(t) && u->text) {
+  if (holds_due_number(v) && u->text) {
     const DueMarks due = due_marks_of(v);
     const size_t length = due_text_length(due);
     if (fits_in_place(u->text, length) && fits_in_place(v->text, length)) {
-      const float result =
-          arithmetic->opcode == ADD ? v->number + t->number : v->number - t->number;
+      const float result = arithmetic->opcode == ADD ? v->number + count : v->number - count;
       if (store_update_in_place(u, v, due, length, result)) {
         current_instruction = copy;
         return next_instruction(copy);
@@ -88,6 +87,16 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
   current_instruction = assign;
   exec_update(assign);
   return next_instruction(copy);
+}
+
+// The same where t holds the count: its number, when t holds a due number;
+// else the handlers.
+[[gnu::always_inline]] inline Instruction* update_with_count(Instruction* assign) {
+  const Value* t = value_at(next_instruction(assign)->op2.ref);
+  if (holds_due_number(t)) return update_with_known_count(assign, t->number);
+  current_instruction = assign;
+  exec_update(assign);
+  return next_instruction(next_instruction(next_instruction(assign)));
 }
 
 // The relation of two numbers that the comparison `opcode` tests.
@@ -142,31 +151,6 @@ Value* value_at(Ref r) { return reinterpret_cast<Value*>(heap_base + r); }
 }  // namespace
 
 namespace {
-
-// ASSIGN u, v    ADD (or SUB) V(u), V(t)    COPY v, V(u) as update_with_count
-// takes it, for a t just given the due number `count` in place: its marks
-// need no test.
-[[gnu::always_inline]] inline Instruction* update_with_known_count(Instruction* assign,
-                                                                   float count) {
-  Instruction* arithmetic = next_instruction(assign);
-  Instruction* copy = next_instruction(arithmetic);
-  Value* u = value_at(reinterpret_cast<const Symbol*>(heap_base + assign->op1.ref)->target);
-  Value* v = value_at(assign->op2.ref);
-  if (holds_due_number(v) && u->text) {
-    const DueMarks due = due_marks_of(v);
-    const size_t length = due_text_length(due);
-    if (fits_in_place(u->text, length) && fits_in_place(v->text, length)) {
-      const float result = arithmetic->opcode == ADD ? v->number + count : v->number - count;
-      if (store_update_in_place(u, v, due, length, result)) {
-        current_instruction = copy;
-        return next_instruction(copy);
-      }
-    }
-  }
-  current_instruction = assign;
-  exec_update(assign);
-  return next_instruction(copy);
-}
 
 // C V(t), x and its tested truth value as tested_count takes them, for a t
 // just given the due number `count` in place.

@@ -58,9 +58,8 @@ inline bool is_arithmetic(uint16_t opcode) {
   }
 }
 
-/// The conditional group: each sets the flag, and the instruction after it
-/// runs only when the flag is set.
-inline bool is_conditional(uint16_t opcode) {
+/// The comparisons and the match: each sets the flag from its operands.
+inline bool is_comparison_or_match(uint16_t opcode) {
   switch (opcode) {
     case EQ:
     case NE:
@@ -69,13 +68,17 @@ inline bool is_conditional(uint16_t opcode) {
     case LT:
     case GT:
     case MATCHOP:
-    case FIRSTKEY:
-    case NEXTKEY:
-    case MEMBER:
       return true;
     default:
       return false;
   }
+}
+
+/// The conditional group: each sets the flag, and the instruction after it
+/// runs only when the flag is set.
+inline bool is_conditional(uint16_t opcode) {
+  return is_comparison_or_match(opcode) || opcode == FIRSTKEY || opcode == NEXTKEY ||
+         opcode == MEMBER;
 }
 
 }  // namespace quib

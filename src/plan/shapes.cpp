@@ -56,21 +56,6 @@ const Instruction* defined_target(const Instruction* jump) {
   return defined_label_of(jump);
 }
 
-bool is_comparison_or_match(uint16_t opcode) {
-  switch (opcode) {
-    case EQ:
-    case NE:
-    case GE:
-    case LE:
-    case LT:
-    case GT:
-    case MATCHOP:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 ElementPopParts element_pop_at(const Instruction* element) {
